@@ -18,7 +18,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kPollInterval{100};
 
 PyObject* g_stoppedType = nullptr; // the interpreter is never finalised
-PyObject* g_stoppedInitCode = nullptr; // ScriptStopped.__init__'s code
 
 /// Shared between the script's thread and the watcher; `mutex` guards all
 /// but `depth`, which only the script's thread touches.
@@ -45,19 +44,16 @@ Watch& watch()
     return *instance;
 }
 
+/// Sets the stop's exception (its constructor gives it the message).
+void raiseStopped() { PyErr_SetNone(g_stoppedType); }
+
 /// The trace function of a stopped run: every line and every call raises,
 /// so that a script that catches BaseException still ends.
-int raiseOnEveryLine(PyObject*, PyFrameObject* frame, int what, PyObject*)
+int raiseOnEveryLine(PyObject*, PyFrameObject*, int what, PyObject*)
 {
     if (what != PyTrace_LINE && what != PyTrace_CALL)
         return 0;
-    // The exception's own constructor runs in Python: it must finish.
-    PyCodeObject* code = PyFrame_GetCode(frame);
-    const bool constructing = reinterpret_cast<PyObject*>(code) == g_stoppedInitCode;
-    Py_DECREF(code);
-    if (constructing)
-        return 0;
-    PyErr_SetNone(g_stoppedType);
+    raiseStopped();
     return -1;
 }
 
@@ -70,7 +66,7 @@ int stopRun()
         PyEval_SetTrace(&raiseOnEveryLine, nullptr);
         w.tracing = true;
     }
-    PyErr_SetNone(g_stoppedType);
+    raiseStopped();
     return -1;
 }
 
@@ -136,29 +132,34 @@ void wakeWatcher()
     w.changed.notify_all();
 }
 
+/// ScriptStopped's constructor, in C: made with no arguments (as a stop
+/// raised by its type is) it carries the stop's message. Being no Python
+/// function, it runs no frame under the stop's trace function, and the
+/// traceback ends in the script's own line.
+int initStopped(PyObject* self, PyObject* args, PyObject* keywords)
+{
+    const initproc baseInit = reinterpret_cast<PyTypeObject*>(PyExc_BaseException)->tp_init;
+    if (PyTuple_GET_SIZE(args) != 0)
+        return baseInit(self, args, keywords);
+    PyObject* message = Py_BuildValue("(s)", VEK::ScriptStop::Message());
+    if (!message)
+        return -1;
+    const int result = baseInit(self, message, keywords);
+    Py_DECREF(message);
+    return result;
+}
+
 PyObject* makeStoppedType()
 {
-    const std::string source = std::string("class ScriptStopped(BaseException):\n"
-                                           "    \"\"\"Ends a script that was stopped from outside it.\"\"\"\n"
-                                           "    def __init__(self, *args):\n"
-                                           "        super().__init__(*(args or ('") +
-                               VEK::ScriptStop::Message() + "',)))\n";
-    PyObject* names = PyDict_New();
-    PyObject* moduleName = PyUnicode_FromString("kqx");
-    PyObject* type = nullptr;
-    if (names && moduleName && PyDict_SetItemString(names, "__name__", moduleName) == 0 &&
-        PyDict_SetItemString(names, "__builtins__", PyEval_GetBuiltins()) == 0) {
-        if (PyObject* result = PyRun_String(source.c_str(), Py_file_input, names, names)) {
-            Py_DECREF(result);
-            type = PyDict_GetItemString(names, "ScriptStopped");
-            Py_XINCREF(type);
-            PyObject* init = type ? PyObject_GetAttrString(type, "__init__") : nullptr;
-            g_stoppedInitCode = init ? PyObject_GetAttrString(init, "__code__") : nullptr;
-            Py_XDECREF(init);
-        }
-    }
-    Py_XDECREF(moduleName);
-    Py_XDECREF(names);
+    static PyType_Slot slots[] = {
+        {Py_tp_init, reinterpret_cast<void*>(&initStopped)},
+        {Py_tp_doc, const_cast<char*>("Ends a script that was stopped from outside it.")},
+        {0, nullptr}};
+    static PyType_Spec spec = {"kqx.ScriptStopped", static_cast<int>(sizeof(PyBaseExceptionObject)), 0,
+                               Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, slots};
+    PyObject* bases = PyTuple_Pack(1, PyExc_BaseException);
+    PyObject* type = bases ? PyType_FromSpecWithBases(&spec, bases) : nullptr;
+    Py_XDECREF(bases);
     if (!type)
         PyErr_Print();
     return type;

@@ -9,6 +9,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <cstdlib>
+
 namespace wxUtils {
 namespace toolkit_environment {
 
@@ -24,6 +26,10 @@ public:
             ADD_FAILURE() << "toolkit assertion " << cond << " in " << func << " at " << file << ":" << line
                           << ": " << msg;
         });
+        // No accessibility bridge: it connects to a bus of its own, whose
+        // library keeps what it allocated past the end of the process (the
+        // leak check reports it), and no test reads it.
+        ::setenv("NO_AT_BRIDGE", "1", 0);
         wxApp::SetInstance(new wxApp); // owned and deleted by the toolkit
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run under xvfb-run";
         ASSERT_TRUE(wxTheApp->CallOnInit());
