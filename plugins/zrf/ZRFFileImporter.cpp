@@ -99,6 +99,7 @@ bool ZRFFileImporter::importFile(const KQX::XImportFile& options, const std::wst
     m_merge = options.ImportMode().Enumeration() == 1;
     m_characterize = options.Characterize().Boolean();
     m_resetTimeline = options.ResetTimeline().Boolean();
+    m_path = path;
 
     m_model.Reset();
     if (!m_model.Load(KQutils::wstringToString(path))) {

@@ -92,6 +92,8 @@ public:
     /// The ResetTimeline option: the scene takes the file's frame rate and
     /// time range instead of widening its own.
     bool isResettingTimeline() const { return m_resetTimeline; }
+    /// The file being imported, for the warnings of the import's steps.
+    const std::wstring& filePath() const { return m_path; }
     bool isMerging() const { return m_merge; }
     KQX::XScene& scene() const { return m_scene; }
 
@@ -105,6 +107,7 @@ private:
     bool m_merge = false;
     bool m_characterize = false;
     bool m_resetTimeline = false;
+    std::wstring m_path;
     std::map<RegistryCategory, std::map<std::uint32_t, int>> m_registry;
 };
 

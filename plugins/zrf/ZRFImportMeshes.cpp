@@ -230,8 +230,9 @@ void ZRFImportMeshInstances::connectMaterials(KQX::XObject& instance, const ZRF:
         if (id < 0 && !warnUnregistered)
             return false;
         if (id < 0 || !(out = m_scene.Object(id)).IsValid()) {
-            sg::logWarning(L"Unable to find a material for the zrf material %ls. It may not be supported.",
-                           ZRFFileImporter::nodeName(*material).c_str());
+            sg::logWarning(L"ZRF file '%ls': Unable to find a material for the ZRF material %ls. It may not be "
+                           L"supported.",
+                           m_importer.filePath().c_str(), ZRFFileImporter::nodeName(*material).c_str());
             return false;
         }
         return true;
@@ -308,8 +309,8 @@ void ZRFImportMeshInstances::connectUvLookups(KQX::XObject& instance, const ZRF:
         const int texture =
             m_importer.findObject(static_cast<std::uint32_t>(textures->Get(i)), RegistryCategory::Objects);
         if (texture < 0) {
-            sg::logWarning(L"Unable to find a corresponding texture node for the a texture to UvSet mapping in %ls",
-                           instance.Name().c_str());
+            sg::logWarning(L"ZRF file '%ls': Unable to find the texture node of a texture to UV set mapping in %ls.",
+                           m_importer.filePath().c_str(), instance.Name().c_str());
             continue;
         }
         lookups.AddAttribute();

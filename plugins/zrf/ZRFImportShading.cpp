@@ -152,7 +152,8 @@ void ZRFImportLayeredShader::connectObjects(const ZRF::XModel& model)
                     continue;
                 const int id = m_importer.findObject(source->GetID(), RegistryCategory::Objects);
                 if (id < 0) {
-                    KQX::XApplication::Instance().LogWarning(L"%ls %ls", inputs[input].warning,
+                    KQX::XApplication::Instance().LogWarning(L"ZRF file '%ls': %ls %ls.",
+                                                             m_importer.filePath().c_str(), inputs[input].warning,
                                                              object.Name().c_str());
                     continue;
                 }

@@ -9,6 +9,7 @@
 #include "platform/zrf/ZRFDeformers.h"
 #include "platform/zrf/ZRFGeometry.h"
 #include "platform/zrf/ZRFShading.h"
+#include "plugins/zrf/ZRFSceneImport.h"
 #include "scenegraph/nodetypes/MaterialNodes.h"
 
 namespace zrfplugin::test {
@@ -83,9 +84,12 @@ TEST_F(ZRFShadingImportTest, ALayerColourNotImportedWarnsOncePerLayer)
         layer.transparencyInput = plain->GetID();
         shader->Layers().push_back(layer);
     }
-    ASSERT_TRUE(import(model));
+    const std::wstring file = save(model);
+    ASSERT_TRUE(importFile(scene(), file));
 
     EXPECT_EQ(logger.countContaining(L"Unable to find a node for the layer colour of the node"), 2);
+    EXPECT_EQ(logger.countContaining(L"ZRF file '" + file + L"': Unable to find a node for the layer"), 2)
+        << "each names the file";
     EXPECT_EQ(logger.countContaining(L"Unable to find a node for the layer transparency"), 0);
     KQX::XObject layered;
     for (const std::wstring& path : scenePaths())
