@@ -390,6 +390,9 @@ TEST_F(ScriptEditorProgramTest, AScriptAuthorsDayOpenRunErrorsUndoAndRestart)
     sendKey('q', wxMOD_CONTROL);
     EXPECT_EQ(program.wait(60), 0);
     start();
+    // The layout keeps the Script Editor shown across the restart: the
+    // Window menu hides it, then shows it again where it was.
+    showFromWindowMenu('r', "script-author-6-kept-then-hidden");
     const wxRect again = showFromWindowMenu('r', "script-author-6-restarted");
     ASSERT_GT(again.width, 400);
     const wxImage restarted = drawnScreen(program);

@@ -156,7 +156,7 @@ PyObject* makeStoppedType()
         {Py_tp_doc, const_cast<char*>("Ends a script that was stopped from outside it.")},
         {0, nullptr}};
     static PyType_Spec spec = {"kqx.ScriptStopped", static_cast<int>(sizeof(PyBaseExceptionObject)), 0,
-                               Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, slots};
+                               Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE, slots}; // garbage collection from the base
     PyObject* bases = PyTuple_Pack(1, PyExc_BaseException);
     PyObject* type = bases ? PyType_FromSpecWithBases(&spec, bases) : nullptr;
     Py_XDECREF(bases);
