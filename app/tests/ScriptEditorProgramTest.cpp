@@ -416,6 +416,45 @@ TEST_F(ScriptEditorProgramTest, AScriptAuthorsDayOpenRunErrorsUndoAndRestart)
     EXPECT_EQ(queryOnceItIs(joints, std::to_string(made + 1)), std::to_string(made + 1));
     drawnScreen(program);
     saveScreenshot("script-author-7-lua-error-line-3");
+
+    // The day's work: a Lua and a Python page each build a leg of three
+    // joints, rig it with an IK rig and key its hip; each run is one undo
+    // step, which takes the whole leg back.
+    program.writeFile("work/leg.lua", "local s = app.scene()\n"
+                                      "local hip = s:run('CreateJoint')[1]\n"
+                                      "s:run('CreateJoint')\n"
+                                      "local ankle = s:run('CreateJoint')[1]\n"
+                                      "s:select(hip):selectAppend(ankle)\n"
+                                      "s:run('CreateIKRig')\n"
+                                      "hip:attribute('RotationZ'):createKey(0, 0):createKey(24, 30)\n"
+                                      "app.log('LEG lua keys ' .. hip:attribute('RotationZ'):keyCount())\n");
+    program.writeFile("work/leg.py", "import kqx\n"
+                                     "s = kqx.scene()\n"
+                                     "hip = s.runCommand('CreateJoint')\n"
+                                     "s.runCommand('CreateJoint')\n"
+                                     "ankle = s.runCommand('CreateJoint')\n"
+                                     "s.Selection.select(hip).append(ankle)\n"
+                                     "s.runCommand('CreateIKRig')\n"
+                                     "rz = hip.attribute('RotationZ')\n"
+                                     "rz.setKeyframe(0, 0)\n"
+                                     "rz.setKeyframe(1, 30)\n"
+                                     "print('LEG py animated', rz.isAnimated())\n");
+    const std::string objects = "#app.scene():objects()";
+    for (const char* file : {"leg.lua", "leg.py"}) {
+        SCOPED_TRACE(file);
+        const std::string before = query(objects);
+        const std::string jointsBefore = query(joints);
+        ASSERT_NO_FATAL_FAILURE(openThroughTheChooser(file, std::string("script-author-8-") + file));
+        ASSERT_TRUE(keyAndSync(program, WXK_F5));
+        const bool lua = std::string(file).ends_with(".lua");
+        EXPECT_TRUE(program.waitForLog(lua ? "LEG lua keys 2" : "LEG py animated True", 30)) << program.logTail();
+        EXPECT_EQ(query(joints), std::to_string(std::stoi(jointsBefore) + 3));
+        EXPECT_GT(std::stoi(query(objects)), std::stoi(before) + 3) << "the joints and their IK rig";
+        drawnScreen(program);
+        saveScreenshot(std::string("script-author-9-") + file + "-ran");
+        ASSERT_TRUE(remote("app.scene():undo()"));
+        EXPECT_EQ(queryOnceItIs(objects, before), before) << "one undo takes the leg and its rig back";
+    }
 }
 
 } // namespace script_editor_program_test
