@@ -155,12 +155,22 @@ void ZRFImportAnimations::connectObjects(const ZRF::XModel& model)
         resetTimeline(timeline);
 }
 
+namespace {
+
+/// The frame rates a file's cycle may give the scene. Outside them a rate is
+/// no animation's: the range would hold no frame, or more frames than an
+/// export could ever sample.
+constexpr float MinFileFrameRate = 1.0f;
+constexpr float MaxFileFrameRate = 10000.0f;
+
+} // namespace
+
 void ZRFImportAnimations::resetTimeline(const FileTimeline& timeline)
 {
     if (!timeline.keyed)
         return;
     KQX::XSceneSettings settings = m_scene.SceneSettings();
-    if (timeline.frameRate > 0.0f)
+    if (timeline.frameRate >= MinFileFrameRate && timeline.frameRate <= MaxFileFrameRate)
         settings.FrameRate().SetFloat(timeline.frameRate);
     // Keys all at 0 (a time step of 0) give no range to take.
     if (!(timeline.duration > 0.0f))

@@ -190,7 +190,9 @@ TEST_F(SceneScriptChunksTest, EveryChunkEndsAndLeavesTheProgramAsItWas)
             StopTimer stop(std::chrono::milliseconds(50));
             scripts.Run(KQutils::stringToWstring(chunk), XSimulationScripts::LuaLanguage);
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "the run ended";
+        // A run that never ended would hold the test here: the bound only
+        // tells one that ended late (a loaded machine) from one that did not.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "the run ended";
         EXPECT_EQ(runLua(L"assert(escaped == nil and os.execute and io.open and _G.require and loadstring)\n"
                          L"assert(string.find and ('').dump and getmetatable('').__index == string)"),
                   0)

@@ -44,11 +44,11 @@ void expectTimeline(const Timeline& actual, const Timeline& expected)
 }
 
 /// One bone keyed 5 times, `step` seconds apart, at a frame rate of 30.
-void buildKeyedBone(ZRF::XModel& model, float step)
+void buildKeyedBone(ZRF::XModel& model, float step, float rate)
 {
     auto* bone = addNode<ZRF::XBone>(model, ZRF::BoneKind, "hip");
     auto* cycle = addNode<ZRF::XAnimCycle>(model, ZRF::AnimCycleKind, "untitled");
-    cycle->SetFrameRate(30.0f);
+    cycle->SetFrameRate(rate);
     cycle->SetTimeInc(step);
     cycle->AddSampledKeys(bone->GetID())->Translations() = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
 }
@@ -61,6 +61,7 @@ TEST_F(ZRFTimelineImportTest, TheRangeIsWidenedToTheKeysOrTakenFromTheFile)
         Timeline before;
         Timeline after;
         float step = 1.0f;
+        float rate = 30.0f;
     };
     const Case cases[] = {
         {"playback equal to the range: widened with it", false, {24, 0, 3, 0, 3}, {24, 0, 5, 0, 5}},
@@ -73,6 +74,10 @@ TEST_F(ZRFTimelineImportTest, TheRangeIsWidenedToTheKeysOrTakenFromTheFile)
         {"reset: keys all at 0 give the rate, no range", true, {24, 1, 8, 2, 7}, {30, 1, 8, 2, 7}, 0.0f},
         {"a span past the float range changes no range", false, {24, 0, 3, 0, 3}, {24, 0, 3, 0, 3}, 1e38f},
         {"reset: nor with reset", true, {24, 0, 3, 1, 2}, {30, 0, 3, 1, 2}, 1e38f},
+        // A rate at which the range holds no frame is no frame rate: the
+        // scene keeps its own and takes the range.
+        {"reset: a vanishing file rate is not taken", true, {24, 1, 8, 2, 7}, {24, 0, 5, 0, 5}, 1.0f, 2.7e-36f},
+        {"reset: nor a vast one", true, {24, 1, 8, 2, 7}, {24, 0, 5, 0, 5}, 1.0f, 1e30f},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
@@ -89,7 +94,7 @@ TEST_F(ZRFTimelineImportTest, TheRangeIsWidenedToTheKeysOrTakenFromTheFile)
         setResetTimeline(row.resetTimeline);
         const int stepsBefore = undoSteps();
         ZRF::XModel model;
-        buildKeyedBone(model, row.step);
+        buildKeyedBone(model, row.step, row.rate);
         ASSERT_TRUE(import(model));
         expectTimeline(timelineOf(settings), row.after);
         EXPECT_EQ(settings.Time().Float(), row.after.start);
