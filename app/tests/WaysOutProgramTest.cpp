@@ -13,6 +13,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -92,7 +93,10 @@ public:
         }
         ::close(numbers[1]);
         char digits[16] = {};
-        const ssize_t got = m_pid > 0 ? ::read(numbers[0], digits, sizeof digits - 1) : -1;
+        ssize_t got = -1;
+        // The toolkit's child-signal handler may interrupt the wait.
+        while (m_pid > 0 && (got = ::read(numbers[0], digits, sizeof digits - 1)) < 0 && errno == EINTR) {
+        }
         ::close(numbers[0]);
         if (got > 0)
             m_name = ":" + std::to_string(std::atoi(digits));
