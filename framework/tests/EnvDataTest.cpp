@@ -2,6 +2,7 @@
 #include "framework/env/FileNames.h"
 #include "framework/env/TypedFileConfig.h"
 #include "framework/layouts/LayoutFolders.h"
+#include "database/tests/support/PermissionsEnforced.h"
 #include "framework/tests/FrameworkFixture.h"
 
 #include <cstdlib>
@@ -15,45 +16,12 @@
 #include <string>
 #include <vector>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <wx/log.h>
 
 namespace VEK::testing {
 namespace {
-
-/// Takes the capabilities that read and write past permission bits out of
-/// this thread's effective set while it lives, and gives them back after:
-/// root then meets a file's permissions as its owner would. An ordinary
-/// user has none to take.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride()
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            reduced[capability / 32].effective &= ~(1u << (capability % 32));
-        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutPermissionOverride()
-    {
-        if (m_dropped)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-    bool dropped() const { return m_dropped; }
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_dropped = false;
-};
 
 class EnvDataTest : public FrameworkTest {
 protected:
@@ -503,8 +471,8 @@ TEST_F(EnvDataTest, FolderNamesThatAreNotUTF8AreUsedAsBytes)
 // A file that cannot be read is left alone, not replaced by defaults.
 TEST_F(EnvDataTest, AnUnreadableConfigurationFileIsNeverWrittenOver)
 {
-    WithoutPermissionOverride asOwner;
-    ASSERT_TRUE(asOwner.dropped() || ::geteuid() != 0);
+    db::test::PermissionsEnforced asOwner(db::test::PermissionsEnforced::ReadingAsAUser);
+    ASSERT_TRUE(asOwner.lowered() || ::geteuid() != 0);
     const std::filesystem::path path = folder / "locked.conf";
     std::ofstream(path) << "[RecentFiles]\nfile1=/a.kvx\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_write);

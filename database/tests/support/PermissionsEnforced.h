@@ -2,8 +2,9 @@
 /// \file
 /// Lets a test that runs as root meet file permissions as a user does: while
 /// it lives, the calling thread works without the capability that lets root
-/// write where the permission bits forbid it (CAP_DAC_OVERRIDE). An ordinary
-/// user has no such capability, and nothing changes for them.
+/// write where the permission bits forbid it (CAP_DAC_OVERRIDE), and on ask
+/// without the one that lets it read there (CAP_DAC_READ_SEARCH). An
+/// ordinary user has no such capability, and nothing changes for them.
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -13,13 +14,17 @@ namespace db::test {
 
 class PermissionsEnforced {
 public:
-    PermissionsEnforced()
+    enum Reading { ReadingAsRoot, ReadingAsAUser };
+
+    explicit PermissionsEnforced(Reading reading = ReadingAsRoot)
     {
         m_header.version = _LINUX_CAPABILITY_VERSION_3;
         if (::syscall(SYS_capget, &m_header, m_saved) != 0)
             return;
         __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
         lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        if (reading == ReadingAsAUser)
+            lowered[0].effective &= ~(1u << CAP_DAC_READ_SEARCH);
         m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
     }
     ~PermissionsEnforced()
@@ -29,6 +34,7 @@ public:
     }
     PermissionsEnforced(const PermissionsEnforced&) = delete;
     PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
+    bool lowered() const { return m_lowered; }
 
 private:
     __user_cap_header_struct m_header{};
