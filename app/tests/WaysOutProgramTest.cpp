@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -92,14 +93,21 @@ public:
             ::_exit(127);
         }
         ::close(numbers[1]);
-        char digits[16] = {};
-        ssize_t got = -1;
-        // The toolkit's child-signal handler may interrupt the wait.
-        while (m_pid > 0 && (got = ::read(numbers[0], digits, sizeof digits - 1)) < 0 && errno == EINTR) {
+        // The server writes the number and its newline in two writes, and
+        // ends itself when the second finds the pipe closed: read to the newline.
+        std::string digits;
+        while (m_pid > 0 && digits.find('\n') == std::string::npos) {
+            char chunk[16];
+            const ssize_t got = ::read(numbers[0], chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) // the toolkit's child-signal handler
+                continue;
+            if (got <= 0)
+                break;
+            digits.append(chunk, static_cast<std::size_t>(got));
         }
         ::close(numbers[0]);
-        if (got > 0)
-            m_name = ":" + std::to_string(std::atoi(digits));
+        if (digits.find('\n') != std::string::npos)
+            m_name = ":" + std::to_string(std::atoi(digits.c_str()));
     }
     ~PrivateDisplay() { kill(); }
     PrivateDisplay(const PrivateDisplay&) = delete;
@@ -185,12 +193,13 @@ TEST(ProgramWaysOut, EachWayOutKeepsTheModifiedSceneForTheNextStart)
         program.writeFile("scripts/startup_modify.lua", modifyScript(scene, question));
         program.setUnattended(!question);
 
-        PrivateDisplay ownDisplay;
+        std::optional<PrivateDisplay> ownDisplay;
         const char* testDisplay = std::getenv("DISPLAY");
         const std::string kept = testDisplay ? testDisplay : "";
         if (row.way == WayOut::DisplayKilled) {
-            ASSERT_FALSE(ownDisplay.name().empty());
-            ::setenv("DISPLAY", ownDisplay.name().c_str(), 1);
+            ownDisplay.emplace();
+            ASSERT_FALSE(ownDisplay->name().empty());
+            ::setenv("DISPLAY", ownDisplay->name().c_str(), 1);
         }
         const bool started = program.start();
         ::setenv("DISPLAY", kept.c_str(), 1);
@@ -205,7 +214,7 @@ TEST(ProgramWaysOut, EachWayOutKeepsTheModifiedSceneForTheNextStart)
             ASSERT_TRUE(program.sendSignal(SIGABRT));
             break;
         case WayOut::DisplayKilled:
-            ownDisplay.kill();
+            ownDisplay->kill();
             break;
         case WayOut::WindowDestroyed: {
             Display* display = XOpenDisplay(nullptr);
