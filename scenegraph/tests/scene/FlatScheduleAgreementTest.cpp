@@ -748,8 +748,9 @@ TEST(FlatScheduleAcrossScenes, EachStepWritesInsideItsOwnScenesPass)
         for (int i = 0; i < length; ++i) {
             probes.push_back(new ProbeNode(prefix + std::to_wstring(i)));
             scene.getRootNodes().add(probes.back());
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(scene.connect(probes[i - 1]->output(), probes[i]->input()), ConnectionSuccess);
+            }
         }
         return probes;
     };
@@ -808,8 +809,9 @@ struct RestructuredChain {
             ProbeNode* probe =
                 i == 1 ? new OnceRestructuringProbe(L"Probe1") : new ProbeNode(L"Probe" + std::to_wstring(i));
             scene.getRootNodes().add(probe);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(scene.connect(probes.back()->output(), probe->input()), ConnectionSuccess);
+            }
             probes.push_back(probe);
         }
     }
@@ -889,9 +891,11 @@ TEST(FlatScheduleStructureChange, APassStopsWhereAComputeChangedTheStructure)
             chain->probes[0]->input().setValue(5);
         schedule.evaluate();
         EXPECT_EQ(schedule.lastCounts().pulled, 0u);
-        for (const ProbeNode* probe : flat.probes)
-            if (probe)
+        for (const ProbeNode* probe : flat.probes) {
+            if (probe) {
                 EXPECT_FALSE(isDirty(probe->output())) << db::UTF8FromWide(probe->getName());
+            }
+        }
         EXPECT_EQ(pulled.outputs(), c.atFive);
         EXPECT_EQ(flat.outputs(), c.atFive);
     }
