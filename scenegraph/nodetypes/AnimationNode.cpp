@@ -7,13 +7,16 @@
 #include "database/containers/TypedAttributeArray.h"
 #include "scenegraph/attributes/QuaternionAttribute.h"
 #include "scenegraph/base/AttributeUnit.h"
+#include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/EvaluationState.h"
+#include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/nodetypes/CurvePointList.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <climits>
 #include <memory>
 #include <stdexcept>
@@ -167,13 +170,32 @@ void AnimationNode::refreshCurveInputs(bool rotation)
 // The two below are defined inline here, where every use is: evaluating at
 // a new time inside the key range is then a flag test, a range test and the
 // segment's polynomial, without a call.
-inline bool AnimationNode::floatInputsStale() const
+inline bool AnimationNode::floatInputsStale()
 {
-    return isDirty(*option<KeyframeXArray>()) || isDirty(*option<KeyframeYArray>()) ||
-           isDirty(*option<KeyframeInTangentX>()) || isDirty(*option<KeyframeInTangentY>()) ||
-           isDirty(*option<KeyframeOutTangentX>()) || isDirty(*option<KeyframeOutTangentY>()) ||
-           isDirty(*option<KeyframeInterpolationArray>()) || isDirty(*option<PreInfinity>()) ||
-           isDirty(*option<PostInfinity>());
+    // A playback evaluates every curve at every tick, and its nine inputs
+    // lie on as many lines: while the epoch stays, none of them is fetched.
+    const std::uint64_t epoch = RecordedWalk::sourceEpoch();
+    if (m_floatInputsCleanAt == epoch) [[likely]]
+        return false;
+    const db::Attribute* const inputs[] = {option<KeyframeXArray>(),
+                                           option<KeyframeYArray>(),
+                                           option<KeyframeInTangentX>(),
+                                           option<KeyframeInTangentY>(),
+                                           option<KeyframeOutTangentX>(),
+                                           option<KeyframeOutTangentY>(),
+                                           option<KeyframeInterpolationArray>(),
+                                           option<PreInfinity>(),
+                                           option<PostInfinity>()};
+    bool knownSources = true;
+    for (const db::Attribute* input : inputs) {
+        if (isDirty(*input))
+            return true;
+        const auto* record = static_cast<const AssignedUserdata*>(input->getAssignedUserdata());
+        knownSources = knownSources && record && record->isKnownSource();
+    }
+    if (knownSources)
+        m_floatInputsCleanAt = epoch;
+    return false;
 }
 
 inline float AnimationNode::floatValue(float input)

@@ -52,6 +52,7 @@
 #include "scenegraph/nodetypes/ExactInputCache.h"
 #include "scenegraph/nodetypes/OptionTable.h"
 
+#include <cstdint>
 #include <tuple>
 #include <vector>
 
@@ -203,8 +204,9 @@ private:
     /// caches before they are consulted.
     void refreshCurveInputs(bool rotation);
     /// True when an input of the float curve is stale: one test of the
-    /// members' joint flags.
-    bool floatInputsStale() const;
+    /// members' joint flags, none while the source epoch stays where they
+    /// were all found clean as known sources.
+    bool floatInputsStale();
     /// The float curve at `input`, its inputs known to be up to date: the
     /// segment table inside the key range, else evaluateFloat.
     float floatValue(float input);
@@ -235,6 +237,11 @@ private:
                db::EnumArrayAttribute*>
         m_attributes{};
 
+    /// The source epoch (RecordedWalk::sourceEpoch) at which the float
+    /// curve's inputs were last found clean, each a known source: a known
+    /// source made dirty moves the epoch, so they stay clean while it
+    /// stays. None at first.
+    std::uint64_t m_floatInputsCleanAt = UINT64_MAX;
     curve::KeyTimeMap m_keyTimes;
     bool m_keyTimesStale = true;
     /// Its times and segments follow the key time map: rebuilt when the key

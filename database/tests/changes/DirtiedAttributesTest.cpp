@@ -158,6 +158,17 @@ const Step Steps[] = {
          s.database.cancel();
      }},
     {"a walk outside a block", [](Side& s) { s.walk({{0, L"Label"}, {2, L"Label"}}); }},
+    {"a transient block begun over what that walk left unlisted, and a walk in it",
+     [](Side& s) {
+         s.database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+         s.walk({{1, L"Scratch"}, {0, L"Label"}});
+     }},
+    {"that step reported, then a walk in the same block",
+     [](Side& s) {
+         s.database.commitTransient();
+         s.walk({{2, L"Scratch"}, {1, L"Weight"}});
+     }},
+    {"that block ended", [](Side& s) { s.database.endChangeBlock(L"Play on"); }},
 };
 
 // A walk listed whole (in parts of every size) reports exactly what the same
@@ -165,8 +176,10 @@ const Step Steps[] = {
 // order, hasChanged and hasTypeChanged, and the dirtied list (whose entries
 // a whole walk leaves in its set, as held blocks), through walks that find
 // their attributes listed already, that meet or gain the skipped flag, a
-// second walk in one step, reports, the end of the block and a cancelled
-// block, whose report lists again what its set held.
+// second walk in one step, reports, the end of the block, a cancelled
+// block, whose report lists again what its set held, and a block begun over
+// entries no set lists yet, whose walks go one by one until a report has
+// listed those.
 TEST(DirtiedAttributesWalk, ListedWholeReportsWhatListedOneByOneReports)
 {
     GroupDef groupDef(L"WalkGroup");
@@ -183,11 +196,11 @@ TEST(DirtiedAttributesWalk, ListedWholeReportsWhatListedOneByOneReports)
             EXPECT_EQ(reference.recorder.reports, whole.recorder.reports);
             EXPECT_EQ(reference.dirtiedNames(), whole.dirtiedNames());
         }
-        // The walks in transient blocks went the whole way; those outside
-        // one were refused it.
-        EXPECT_EQ(whole.walksAdmitted, 8);
-        // Three transient reports, the block's final one and the cancel's.
-        EXPECT_EQ(reference.recorder.reports.size(), 5u);
+        // The walks in transient blocks went the whole way but the one over
+        // unlisted entries; those outside a block were refused it.
+        EXPECT_EQ(whole.walksAdmitted, 9);
+        // Four transient reports, two blocks' final ones and the cancel's.
+        EXPECT_EQ(reference.recorder.reports.size(), 7u);
         DirtiedAttributes::setWalkPartSize(saved);
     }
 }

@@ -47,6 +47,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sg {
@@ -747,8 +748,9 @@ TEST(FlatScheduleAcrossScenes, EachStepWritesInsideItsOwnScenesPass)
         for (int i = 0; i < length; ++i) {
             probes.push_back(new ProbeNode(prefix + std::to_wstring(i)));
             scene.getRootNodes().add(probes.back());
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(scene.connect(probes[i - 1]->output(), probes[i]->input()), ConnectionSuccess);
+            }
         }
         return probes;
     };
@@ -776,6 +778,126 @@ TEST(FlatScheduleAcrossScenes, EachStepWritesInsideItsOwnScenesPass)
         EXPECT_FALSE(isDirty(second[1]->output()));
         EXPECT_EQ(first[2]->output()(), 8 * frame);
         EXPECT_EQ(second[1]->output()(), 40 * frame);
+    }
+}
+
+/// A probe that runs a step of the test once, the next time it computes
+/// its Output.
+class OnceRestructuringProbe : public ProbeNode {
+public:
+    using ProbeNode::ProbeNode;
+    std::function<void()> nextCompute;
+
+protected:
+    void compute(db::Attribute* attribute) override
+    {
+        ProbeNode::compute(attribute);
+        if (attribute == &output() && nextCompute)
+            std::exchange(nextCompute, {})();
+    }
+
+private:
+    void destruct() override { this->~OnceRestructuringProbe(); }
+};
+
+/// Four probes in a chain, Probe0 to Probe3, the second of which can
+/// change the structure while it computes.
+struct RestructuredChain {
+    RestructuredChain()
+    {
+        for (int i = 0; i < 4; ++i) {
+            ProbeNode* probe =
+                i == 1 ? new OnceRestructuringProbe(L"Probe1") : new ProbeNode(L"Probe" + std::to_wstring(i));
+            scene.getRootNodes().add(probe);
+            if (i > 0) {
+                EXPECT_EQ(scene.connect(probes.back()->output(), probe->input()), ConnectionSuccess);
+            }
+            probes.push_back(probe);
+        }
+    }
+    /// The next compute of the second probe runs `change` on this chain.
+    void restructureDuringTheNextCompute(void (*change)(RestructuredChain&))
+    {
+        static_cast<OnceRestructuringProbe*>(probes[1])->nextCompute = [this, change] { change(*this); };
+    }
+    /// The outputs of the probes still in the scene.
+    std::vector<int> outputs() const
+    {
+        std::vector<int> values;
+        for (const ProbeNode* probe : probes)
+            if (probe)
+                values.push_back(probe->output()());
+        return values;
+    }
+
+    Scene scene{L"Restructured"};
+    std::vector<ProbeNode*> probes;
+};
+
+// A compute that changes the structure in the middle of a scheduled pass:
+// what the order names after it may be fed from elsewhere now, or gone, so
+// the pass stops there and the reads bring the rest up to date as the pull
+// path does; the next pass runs over the rebuilt order.
+TEST(FlatScheduleStructureChange, APassStopsWhereAComputeChangedTheStructure)
+{
+    struct Case {
+        const char* what;
+        void (*change)(RestructuredChain&);
+        /// The outputs once the first input is 3, then 5.
+        std::vector<int> atThree;
+        std::vector<int> atFive;
+    };
+    const Case cases[] = {
+        {"the third probe fed from the first",
+         [](RestructuredChain& chain) {
+             EXPECT_TRUE(chain.scene.disconnectInput(&chain.probes[2]->input()));
+             EXPECT_EQ(chain.scene.connect(chain.probes[0]->output(), chain.probes[2]->input()), ConnectionSuccess);
+         },
+         {6, 12, 12, 24},
+         {10, 20, 20, 40}},
+        {"the last probe removed",
+         [](RestructuredChain& chain) {
+             chain.scene.getRootNodes().remove(std::exchange(chain.probes[3], nullptr));
+         },
+         {6, 12, 24},
+         {10, 20, 40}},
+    };
+    test::SceneLogger logger;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RestructuredChain pulled;
+        RestructuredChain flat;
+        FlatSchedule schedule([&flat] {
+            std::vector<db::Attribute*> targets;
+            for (ProbeNode* probe : flat.probes)
+                if (probe)
+                    targets.push_back(&probe->output());
+            return targets;
+        });
+        for (RestructuredChain* chain : {&pulled, &flat})
+            chain->probes[0]->input().setValue(1);
+        schedule.evaluate();
+        (void)pulled.outputs();
+        for (RestructuredChain* chain : {&pulled, &flat}) {
+            chain->restructureDuringTheNextCompute(c.change);
+            chain->probes[0]->input().setValue(3);
+        }
+        schedule.evaluate();
+        EXPECT_GT(schedule.lastCounts().finished, 0u);
+        EXPECT_EQ(pulled.outputs(), c.atThree);
+        EXPECT_EQ(flat.outputs(), c.atThree);
+
+        for (RestructuredChain* chain : {&pulled, &flat})
+            chain->probes[0]->input().setValue(5);
+        schedule.evaluate();
+        EXPECT_EQ(schedule.lastCounts().pulled, 0u);
+        for (const ProbeNode* probe : flat.probes) {
+            if (probe) {
+                EXPECT_FALSE(isDirty(probe->output())) << db::UTF8FromWide(probe->getName());
+            }
+        }
+        EXPECT_EQ(pulled.outputs(), c.atFive);
+        EXPECT_EQ(flat.outputs(), c.atFive);
     }
 }
 
