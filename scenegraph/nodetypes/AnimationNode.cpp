@@ -174,8 +174,11 @@ inline bool AnimationNode::floatInputsStale()
 {
     // A playback evaluates every curve at every tick, and its nine inputs
     // lie on as many lines: while the epoch stays, none of them is fetched.
+    // A structure change may make a source fed, and a fed input's dirtying
+    // does not move the epoch: the mark holds in one structure only.
     const std::uint64_t epoch = RecordedWalk::sourceEpoch();
-    if (m_floatInputsCleanAt == epoch) [[likely]]
+    const std::uint64_t structure = RecordedWalk::structureVersion();
+    if (m_floatInputsCleanAt == epoch && m_floatInputsCleanInStructure == structure) [[likely]]
         return false;
     const db::Attribute* const inputs[] = {option<KeyframeXArray>(),
                                            option<KeyframeYArray>(),
@@ -193,8 +196,10 @@ inline bool AnimationNode::floatInputsStale()
         const auto* record = static_cast<const AssignedUserdata*>(input->getAssignedUserdata());
         knownSources = knownSources && record && record->isKnownSource();
     }
-    if (knownSources)
+    if (knownSources) {
         m_floatInputsCleanAt = epoch;
+        m_floatInputsCleanInStructure = structure;
+    }
     return false;
 }
 

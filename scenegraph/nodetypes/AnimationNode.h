@@ -237,11 +237,12 @@ private:
                db::EnumArrayAttribute*>
         m_attributes{};
 
-    /// The source epoch (RecordedWalk::sourceEpoch) at which the float
-    /// curve's inputs were last found clean, each a known source: a known
-    /// source made dirty moves the epoch, so they stay clean while it
-    /// stays. None at first.
+    /// The source epoch (RecordedWalk::sourceEpoch) and structure version
+    /// at which the float curve's inputs were last found clean, each a known
+    /// source: a known source made dirty moves the epoch, so they stay clean
+    /// while both stay. None at first.
     std::uint64_t m_floatInputsCleanAt = UINT64_MAX;
+    std::uint64_t m_floatInputsCleanInStructure = UINT64_MAX;
     curve::KeyTimeMap m_keyTimes;
     bool m_keyTimesStale = true;
     /// Its times and segments follow the key time map: rebuilt when the key

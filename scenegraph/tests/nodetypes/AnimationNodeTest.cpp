@@ -634,6 +634,21 @@ TEST_F(AnimationNodeTest, ConnectedKeysRefreshTheCurve)
     EXPECT_FLOAT_EQ((*curve->option<A::OutputValue>())(), 2.5f);
 }
 
+TEST_F(AnimationNodeTest, KeysConnectedAfterTheCurveWasEvaluatedRefreshIt)
+{
+    AnimationNode* source = makeCurve({{0, 0}, {1, 1}});
+    AnimationNode* curve = makeCurve({{0, 0}, {1, 1}});
+    for (const float input : {0.25f, 0.5f}) { // its keys found clean sources, twice
+        curve->option<A::InputValue>()->setValue(input);
+        EXPECT_FLOAT_EQ((*curve->option<A::OutputValue>())(), input);
+    }
+    test::connectByHand(*source->option<A::KeyframeYArray>(), *curve->option<A::KeyframeYArray>());
+    source->option<A::KeyframeYArray>()->setElement(3, 1);
+    EXPECT_FLOAT_EQ((*curve->option<A::OutputValue>())(), 1.5f) << "the keys are fed now";
+    source->option<A::KeyframeYArray>()->setElement(5, 1);
+    EXPECT_FLOAT_EQ((*curve->option<A::OutputValue>())(), 2.5f);
+}
+
 TEST(ExactInputCache, AnswersOnlyForTheExactInputItKept)
 {
     ExactInputCache<float, 64> cache;
