@@ -10,9 +10,10 @@
 
 #include <gtest/gtest.h>
 
-
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace assets_and_plugins_program_test {
 
@@ -55,11 +56,13 @@ protected:
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
         EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(10, 10)));
     }
-    /// Shows a pane from the Window menu; the area that changed over the
-    /// viewport (where panes float).
+    /// Shows a pane from the Window menu; the bounds of the floating window
+    /// it comes up in (which need not lie inside the viewport on a large
+    /// screen), else the area that changed over the viewport.
     wxRect showFromWindowMenu(char item, int downs = 0)
     {
         const wxImage before = drawnScreen(program);
+        const std::vector<TopLevelWindow> windowsBefore = topLevelWindows();
         const int popups = popupCount();
         EXPECT_TRUE(keyAndSync(program, 'w', wxMOD_ALT));
         EXPECT_TRUE(waitForPopup(popups)) << "no Window menu";
@@ -69,8 +72,12 @@ protected:
             EXPECT_TRUE(keyAndSync(program, item));
         else
             EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
-        wxRect pane = changedBounds(before, drawnScreen(program), viewport);
-        return pane;
+        const wxImage after = drawnScreen(program);
+        for (const TopLevelWindow& window : topLevelWindows())
+            if (std::none_of(windowsBefore.begin(), windowsBefore.end(),
+                             [&](const TopLevelWindow& old) { return old.id == window.id; }))
+                return window.bounds;
+        return changedBounds(before, after, viewport);
     }
 
     ProgramRun program{testName(), KALVORA_STAGE_DIR};
