@@ -402,6 +402,73 @@ TEST_F(SceneExplorerTest, BranchCommandsExpandWithoutAnUndoStep)
     EXPECT_EQ(undoSteps(), steps);
 }
 
+// The rows a user opened stay open whatever is edited, and come back open
+// when Undo brings their objects back.
+TEST_F(SceneExplorerTest, ExpandedRowsStayExpandedAcrossEditsUndoAndRedo)
+{
+    // Objects by identifier: Undo of a removal brings back a new node under
+    // the same identifier, which the handles of the old one do not follow.
+    const int trunk = make(L"Transform", L"trunk").ObjectID();
+    const int middle = make(L"Transform", L"middle", scene().Object(trunk)).ObjectID();
+    make(L"Joint", L"leaf", scene().Object(middle));
+    const int spare = make(L"Joint", L"spare", scene().Object(trunk)).ObjectID();
+    const int other = make(L"Transform", L"other").ObjectID();
+    make(L"Joint", L"otherLeaf", scene().Object(other));
+    const int closed = make(L"Transform", L"closed").ObjectID();
+    make(L"Joint", L"closedLeaf", scene().Object(closed));
+    const auto object = [this](int id) { return scene().Object(id); };
+    // Per row: "+" open, "0" closed, "-" gone with its object.
+    const std::vector<int> rows = {trunk, middle, other, closed};
+    const auto expanded = [&] {
+        std::string text;
+        for (const int id : rows) {
+            const TreeItem* row = explorer->findTreeItemInMap(id);
+            text += !object(id).IsValid() ? "- " : !row ? "missing " : row->IsExpanded() ? "+ " : "0 ";
+        }
+        return text;
+    };
+    const auto edit = [this](const wchar_t* label, std::function<void()> change) {
+        return [this, label, change] {
+            KQX::XChangeBlock block(scene(), label);
+            change();
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* after;
+    } cases[] = {
+        {"create at the top", edit(L"create", [&] { scene().CreateObject(L"Transform"); }), "+ + + 0 "},
+        {"create in an open row", edit(L"create", [&] { scene().CreateObject(L"Joint", object(middle)); }), "+ + + 0 "},
+        {"rename an open row", edit(L"rename", [&] { object(middle).SetName(L"centre"); }), "+ + + 0 "},
+        {"reparent into an open row", edit(L"move", [&] { object(spare).SetParent(object(other)); }), "+ + + 0 "},
+        {"reparent an open row", edit(L"move", [&] { object(middle).SetParent(object(other)); }), "+ + + 0 "},
+        {"delete another object", edit(L"delete", [&] { scene().DeleteObjects(object(spare).Path()); }), "+ + + 0 "},
+        {"remove an open row", edit(L"remove", [&] { scene().RemoveObjects(object(middle).Path()); }), "+ - + 0 "},
+        {"delete an open branch", edit(L"delete", [&] { scene().DeleteObjects(object(trunk).Path()); }), "- - + 0 "},
+    };
+    // (The tree scrolled to each object as it was made and selected.)
+    select({});
+    explorer->CollapseAll(nullptr);
+    for (const int id : {trunk, middle, other})
+        explorer->findTreeItemInMap(id)->Expand();
+    const std::string before = expanded();
+    ASSERT_EQ(before, "+ + + 0 ");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(expanded(), c.after) << "after the edit";
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            scene().Undo();
+            EXPECT_EQ(expanded(), before) << "undone, cycle " << cycle;
+            scene().Redo();
+            EXPECT_EQ(expanded(), c.after) << "redone, cycle " << cycle;
+        }
+        scene().Undo();
+        ASSERT_EQ(expanded(), before) << "undone at last";
+    }
+}
+
 TEST_F(SceneExplorerTest, WithAMainLoopALoadAndTheRepaintsWaitForItsRedraw)
 {
     wxUtils::AppMainLoop loop;
