@@ -1,9 +1,10 @@
 // Panes opened later come up filled and follow the scene, as a user meets
 // them through the X server: on a scene of three joints made from the
 // Create menu, every pane the Window menu lists is shown from it in turn
-// (a screenshot of each kept: panes-follow-<n>-<pane>.png); then, with all
-// of them shown, File > New and File > Open of the saved scene. No step
-// logs an error.
+// (a screenshot of each kept: panes-follow-<n>-<pane>.png), the graphs
+// showing the scene's objects and Connections following the selection;
+// then, with all of them shown, File > New and File > Open of the saved
+// scene. No step logs an error.
 #include "app/tests/ProgramWindowTest.h"
 
 #include <gtest/gtest.h>
@@ -77,20 +78,34 @@ TEST_F(PanesFollowTheSceneProgramTest, PanesShownLaterShowTheSceneAndFollowNewAn
         chooseWindowItem(static_cast<int>(i));
         const wxImage shown = drawnScreen(program);
         saveScreenshot("panes-follow-" + std::to_string(i) + "-" + items[i]);
+        if (items[i] != "Hierarchy" && items[i] != "Connections")
+            continue;
+        // The graphs draw the objects as boxes at once: the body is not all
+        // background. (Three boxes of the top row are some 4000 pixels, the
+        // blank pane shows some 1700 of its edges.)
+        wxRect body = changedBounds(before, shown);
+        body.Deflate(10, 30);
+        ASSERT_GT(body.width * body.height, 10000) << "the " << items[i] << " pane appeared";
+        const wxPoint corner = body.GetBottomRight();
+        const Colour background{shown.GetRed(corner.x, corner.y), shown.GetGreen(corner.x, corner.y),
+                                shown.GetBlue(corner.x, corner.y)};
+        const auto drawn = [&](const wxImage& image) {
+            return body.width * body.height - findColour(image, background, body).count;
+        };
         if (items[i] == "Hierarchy") {
-            // The graph draws the scene's objects as boxes at once: its
-            // body is not all background.
-            wxRect body = changedBounds(before, shown);
-            body.Deflate(10, 30);
-            ASSERT_GT(body.width * body.height, 10000) << "the Hierarchy pane appeared";
-            const wxPoint corner = body.GetBottomRight();
-            const Colour background{shown.GetRed(corner.x, corner.y), shown.GetGreen(corner.x, corner.y),
-                                    shown.GetBlue(corner.x, corner.y)};
-            // (Three boxes of the top row are some 4000 pixels, the blank pane
-            // shows some 1700 of its edges.)
-            EXPECT_GT(body.width * body.height - findColour(shown, background, body).count, 3000)
-                << "the Hierarchy pane shows the scene's objects";
+            EXPECT_GT(drawn(shown), 3000) << "the Hierarchy pane shows the scene's objects";
+            continue;
         }
+        // Connections follows the selection: a joint selected shows as a
+        // box, which goes with the selection.
+        ASSERT_TRUE(remote("app.scene():objectsByType('Joint')[1]:select()"));
+        const wxImage selected = drawnScreen(program);
+        saveScreenshot("panes-follow-" + std::to_string(i) + "-connections-joint-selected");
+        ASSERT_TRUE(remote("app.scene():clearSelection()"));
+        const wxImage cleared = drawnScreen(program);
+        saveScreenshot("panes-follow-" + std::to_string(i) + "-connections-nothing-selected");
+        EXPECT_GT(drawn(selected) - drawn(shown), 3000) << "the selected joint's box appeared";
+        EXPECT_GT(drawn(selected) - drawn(cleared), 3000) << "the joint's box went with the selection";
     }
     for (const std::string& item : windowMenu())
         EXPECT_EQ(item.back(), '*') << item << " shown";
