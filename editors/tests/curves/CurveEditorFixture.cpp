@@ -4,15 +4,6 @@
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XModule.h"
-#include "database/formats/LoaderXML.h"
-#include "database/formats/SaverXML.h"
-#include "database/streams/FileInputStream.h"
-#include "database/streams/FileOutputStream.h"
-#include "platform/kqutils/StringUtils.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace KQXUI::test {
 
@@ -65,30 +56,5 @@ KQX::XAnimation CurveEditorFixture::animate(const KQX::XObject& object, const st
 }
 
 int CurveEditorFixture::undoSteps() { return scene().SceneGraph()->getUndoStackSize(); }
-
-void CurveEditorFixture::saveAndOpen(const std::wstring& fileName) { openScene(saveScene(fileName)); }
-
-std::wstring CurveEditorFixture::saveScene(const std::wstring& fileName)
-{
-    const std::wstring file = KQutils::stringToWstring(testing::TempDir()) + fileName;
-    db::FileOutputStream stream(file, static_cast<db::FileOpenMode>(0), static_cast<db::OutputStreamEncoding>(1));
-    db::SaverXML saver(stream, 0);
-    EXPECT_TRUE(saver.save(scene().SceneGraph()));
-    EXPECT_TRUE(stream.close());
-    return file;
-}
-
-void CurveEditorFixture::openScene(const std::wstring& file)
-{
-    {
-        KQX::XChangeBlock block(scene(), L"load");
-        scene().SceneGraph()->Clear();
-        db::FileInputStream stream(file, static_cast<db::FileOpenMode>(0));
-        db::LoaderXML loader(stream, 0, nullptr);
-        EXPECT_TRUE(loader.load(scene().SceneGraph()));
-    }
-    scene().Open();
-    std::filesystem::remove(std::filesystem::path(file));
-}
 
 } // namespace KQXUI::test

@@ -30,12 +30,6 @@ protected:
     float internalTime(float frame);
     /// The number of undo steps of the scene.
     int undoSteps();
-    /// Saves the scene to a temporary file of that name and opens it again
-    /// as File > Open does.
-    void saveAndOpen(const std::wstring& fileName);
-    /// The two halves: the file's full path, and the file opened and removed.
-    std::wstring saveScene(const std::wstring& fileName);
-    void openScene(const std::wstring& file);
 
     XCurveEditorSettings curveSettings;
 
