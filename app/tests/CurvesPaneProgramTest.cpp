@@ -216,7 +216,8 @@ TEST_F(CurvesPaneProgramTest, AKeyedJointsCurveAndKeysShowAndADraggedKeyIsOneUnd
 // Rotation channels show in degrees, the scene's angle unit: the knee keyed
 // 0 and 45 degrees rises to 45 on the value axis; its second key dragged
 // up by what 10 degrees span on the axis stores 55 degrees; Undo draws the
-// key back at 45; renamed, the knee keeps its curve and its key drags.
+// key back at 45; renamed, the knee keeps its curve and its key drags, and
+// the title follows; another scene opened shows its own joint's curve.
 TEST_F(CurvesPaneProgramTest, ARotationCurveShowsAndDragsInDegrees)
 {
     start();
@@ -253,10 +254,13 @@ TEST_F(CurvesPaneProgramTest, ARotationCurveShowsAndDragsInDegrees)
     EXPECT_GT(keyAround(undone, after.at(view, 24, 45)).count, 3) << "Undo does not draw the key back at 45";
     EXPECT_LE(keyAround(undone, after.at(view, 24, 55)).count, 3) << "the key still drawn at 55 after Undo";
 
-    // Renamed, the knee keeps its curve in the pane, and its key drags.
+    // Renamed, the knee keeps its curve in the pane, and its key drags;
+    // the explorer's title row names it anew.
+    const wxRect titleRow(view.x - 190, view.y, 180, 18);
     ASSERT_TRUE(remote("app.scene():object('knee'):setName('leftKnee')"));
     const wxImage renamedShot = drawnScreen(program);
     saveScreenshot("curves-pane-12-rotation-renamed");
+    EXPECT_GT(changedPixels(undone, renamedShot, titleRow), 20) << "the title row did not follow the rename";
     const Ranges refitted = ranges(); // the pane fits the view to the curves it shows anew
     const ColourPixels renamed = keyAround(renamedShot, refitted.at(view, 24, 45));
     ASSERT_GT(renamed.count, 3) << "the curve went with the rename";
@@ -268,6 +272,26 @@ TEST_F(CurvesPaneProgramTest, ARotationCurveShowsAndDragsInDegrees)
                        " app.scene():object('leftKnee'):attribute('RotationX'):get()))"));
     EXPECT_EQ(std::sscanf(lastLogged(program, "RENAMEDRX ").c_str(), "%lf", &x), 1);
     EXPECT_NEAR(x, 52.0, std::max(0.5, 1.5 * refittedPixel)) << "the key of the renamed knee did not drag";
+
+    // Another scene opened: its selected hip, keyed down to -30 degrees,
+    // takes the pane's title and curves.
+    const std::string hipScene = (program.root() / "hip.kvx").string();
+    const auto saveAs = [](const std::string& file) { return "app.saveSceneAs('" + file + "')\n"; };
+    ASSERT_TRUE(remote("local h = app.scene():createNode('Joint')\n"
+                       "h:setName('hip')\n"
+                       "h:attribute('RotationX'):createKey(0, 0)\n"
+                       "h:attribute('RotationX'):createKey(24, -30)\n"
+                       "h:select()\n" +
+                       saveAs(hipScene) + "app.scene():object('leftKnee'):select()\n" +
+                       saveAs((program.root() / "knee.kvx").string())));
+    const wxImage kneeShown = drawnScreen(program);
+    ASSERT_TRUE(remote("app.openScene('" + hipScene + "')"));
+    const wxImage opened = drawnScreen(program);
+    saveScreenshot("curves-pane-13-other-scene-opened");
+    const Ranges hipView = ranges();
+    EXPECT_GT(changedPixels(kneeShown, opened, titleRow), 20) << "the title row still names the knee";
+    EXPECT_LT(hipView.vs, -29.0) << "the fitted view does not reach -30";
+    EXPECT_GT(keyAround(opened, hipView.at(view, 24, -30)).count, 3) << "no key of the hip at -30 degrees";
 }
 
 TEST_F(CurvesPaneProgramTest, PanningAndZoomingTheCurveViewKeepRedo)

@@ -1,15 +1,19 @@
 // Panes opened later come up filled and follow the scene, as a user meets
 // them through the X server: on a scene of three joints made from the
 // Create menu, every pane the Window menu lists is shown from it in turn
-// (a screenshot of each kept: panes-follow-<n>-<pane>.png); then, with all
-// of them shown, File > New and File > Open of the saved scene. No step
-// logs an error.
+// (a screenshot of each kept: panes-follow-<n>-<pane>.png), the Scene pane
+// keeping its open rows, the graphs showing the scene's objects and
+// Connections following the selection;
+// then, with all of them shown, File > New and File > Open of the saved
+// scene. No step logs an error.
 #include "app/tests/ProgramWindowTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace panes_follow_the_scene_program_test {
@@ -46,6 +50,17 @@ protected:
                 errors += lines[i] + "\n";
         return errors;
     }
+    /// The left of the Scene pane's rows, from the main window's left edge
+    /// (the desktop is black around a window smaller than the screen) to
+    /// 100 pixels in, where no pane shown later floats.
+    wxRect scenePaneRows(const wxImage& screen) const
+    {
+        const int y = viewport.y + viewport.height / 2;
+        int left = 0;
+        while (left < viewport.x && screen.GetRed(left, y) + screen.GetGreen(left, y) + screen.GetBlue(left, y) == 0)
+            ++left;
+        return {left, viewport.y, std::min(100, viewport.x - left), viewport.height};
+    }
     /// The Window menu opened from the keyboard and its item `index` (the
     /// separators not counted) chosen with Down and Return.
     void chooseWindowItem(int index)
@@ -70,6 +85,11 @@ TEST_F(PanesFollowTheSceneProgramTest, PanesShownLaterShowTheSceneAndFollowNewAn
 
     const std::vector<std::string> items = windowMenu();
     ASSERT_GE(items.size(), 15u) << logged("MENU Window ");
+    // (The clicks that give the viewport the keyboard clear the selection:
+    // it is cleared first, so that the Scene pane's rows stay as they are.)
+    ASSERT_TRUE(remote("app.scene():clearSelection()"));
+    const wxRect sceneRows = scenePaneRows(drawnScreen(program));
+    bool first = true;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].back() == '*')
             continue;
@@ -77,20 +97,39 @@ TEST_F(PanesFollowTheSceneProgramTest, PanesShownLaterShowTheSceneAndFollowNewAn
         chooseWindowItem(static_cast<int>(i));
         const wxImage shown = drawnScreen(program);
         saveScreenshot("panes-follow-" + std::to_string(i) + "-" + items[i]);
+        // The first pane shown changes the layout, which brings every pane
+        // up to date: the Scene pane keeps the rows it had open.
+        if (std::exchange(first, false))
+            EXPECT_LT(changedPixels(before, shown, sceneRows), 20)
+                << "the Scene pane changed when " << items[i] << " was shown";
+        if (items[i] != "Hierarchy" && items[i] != "Connections")
+            continue;
+        // The graphs draw the objects as boxes at once: the body is not all
+        // background. (Three boxes of the top row are some 4000 pixels, the
+        // blank pane shows some 1700 of its edges.)
+        wxRect body = changedBounds(before, shown);
+        body.Deflate(10, 30);
+        ASSERT_GT(body.width * body.height, 10000) << "the " << items[i] << " pane appeared";
+        const wxPoint corner = body.GetBottomRight();
+        const Colour background{shown.GetRed(corner.x, corner.y), shown.GetGreen(corner.x, corner.y),
+                                shown.GetBlue(corner.x, corner.y)};
+        const auto drawn = [&](const wxImage& image) {
+            return body.width * body.height - findColour(image, background, body).count;
+        };
         if (items[i] == "Hierarchy") {
-            // The graph draws the scene's objects as boxes at once: its
-            // body is not all background.
-            wxRect body = changedBounds(before, shown);
-            body.Deflate(10, 30);
-            ASSERT_GT(body.width * body.height, 10000) << "the Hierarchy pane appeared";
-            const wxPoint corner = body.GetBottomRight();
-            const Colour background{shown.GetRed(corner.x, corner.y), shown.GetGreen(corner.x, corner.y),
-                                    shown.GetBlue(corner.x, corner.y)};
-            // (Three boxes of the top row are some 4000 pixels, the blank pane
-            // shows some 1700 of its edges.)
-            EXPECT_GT(body.width * body.height - findColour(shown, background, body).count, 3000)
-                << "the Hierarchy pane shows the scene's objects";
+            EXPECT_GT(drawn(shown), 3000) << "the Hierarchy pane shows the scene's objects";
+            continue;
         }
+        // Connections follows the selection: a joint selected shows as a
+        // box, which goes with the selection.
+        ASSERT_TRUE(remote("app.scene():objectsByType('Joint')[1]:select()"));
+        const wxImage selected = drawnScreen(program);
+        saveScreenshot("panes-follow-" + std::to_string(i) + "-connections-joint-selected");
+        ASSERT_TRUE(remote("app.scene():clearSelection()"));
+        const wxImage cleared = drawnScreen(program);
+        saveScreenshot("panes-follow-" + std::to_string(i) + "-connections-nothing-selected");
+        EXPECT_GT(drawn(selected) - drawn(shown), 3000) << "the selected joint's box appeared";
+        EXPECT_GT(drawn(selected) - drawn(cleared), 3000) << "the joint's box went with the selection";
     }
     for (const std::string& item : windowMenu())
         EXPECT_EQ(item.back(), '*') << item << " shown";

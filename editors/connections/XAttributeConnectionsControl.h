@@ -72,7 +72,8 @@ public:
 
     /// The window, the commands, the context menu, pan 100, 100 at scale 1,
     /// title style 2 (name and type). The graph stays empty until the first
-    /// rebuild.
+    /// rebuild (a scene load, a selection change while tracking, "Reload
+    /// Selection").
     bool Create(wxWindow* parent, VEK::LayoutManager* layoutManager);
 
     KQX::XScene& Scene() const { return m_scene; }
@@ -87,7 +88,8 @@ public:
     /// Full rebuild from the scene's selection.
     void OnReload() { reloadControl(); }
     void OnChange(const KQX::XSceneChange& change);
-    /// With auto tracking a selection made outside the graph rebuilds it.
+    /// With auto tracking (on at first) a selection made outside the graph
+    /// rebuilds it.
     void OnSelection();
     /// The next selection change comes from the graph and keeps it.
     void LockSelection() { m_lockSelection = true; }
@@ -171,7 +173,8 @@ private:
     std::set<long> m_assignedObjects;
     int m_attributeRow = 0;
     bool m_lockSelection = false;
-    bool m_autoTrack = false;
+    /// "Auto Track Selection": on, so that a pane shows what the user selects.
+    bool m_autoTrack = true;
     /// The items whose cached values are current.
     std::set<const void*> m_clean;
     std::unique_ptr<wxUtils::KQMenu> m_contextMenu;

@@ -2,9 +2,9 @@
 /// \file
 /// KQXUI::XAttributeConnectionsEditor: the dockable "Connections" editor, a
 /// panel holding the attribute graph (XAttributeConnectionsControl) of the
-/// selected objects. The graph stays empty until the first rebuild: a scene
-/// load, "Reload Selection", or a selection change while "Auto Track
-/// Selection" is on.
+/// selected objects. It is rebuilt by a scene load, by the pane being shown,
+/// by "Reload Selection", and by every selection change while "Auto Track
+/// Selection" is on, as it is in a new pane.
 
 #include "editors/connections/XConnectionsEditor.h"
 

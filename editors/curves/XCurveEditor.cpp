@@ -58,6 +58,12 @@ bool XCurveEditor::Create(KQX::XScene& scene, wxWindow* parent, VEK::LayoutManag
     return true;
 }
 
+void XCurveEditor::OnSceneLoaded(KQX::XScene* scene)
+{
+    if (m_explorer)
+        m_explorer->OnSceneLoaded(scene);
+}
+
 XCurveEditorSettings XCurveEditor::EditorSettings() const
 {
     return m_control ? m_control->EditorSettings() : XCurveEditorSettings();

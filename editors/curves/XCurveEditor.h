@@ -40,6 +40,9 @@ public:
     bool Create(KQX::XScene& scene, wxWindow* parent, VEK::LayoutManager* layoutManager);
     /// The docking window the editor was created in.
     wxWindow* Window() const override { return GetParent(); }
+    /// The editor itself hears no scene: the program calls this when it
+    /// shows the pane, and the explorer then shows the scene's selection.
+    void OnSceneLoaded(KQX::XScene* scene) override;
 
     /// The settings object of the active scene; empty when it has none.
     XCurveEditorSettings EditorSettings() const;

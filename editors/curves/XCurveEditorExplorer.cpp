@@ -27,6 +27,12 @@ void XCurveEditorExplorer::OnSceneSelectionChanged(KQX::XScene* scene, bool undo
     updateCurveEditor();
 }
 
+void XCurveEditorExplorer::OnSceneLoaded(KQX::XScene* scene)
+{
+    if (scene == &Scene())
+        OnSceneSelectionChanged(scene, false);
+}
+
 void XCurveEditorExplorer::OnSceneChanged(const KQX::XSceneChange& change, bool)
 {
     if (!IsVisible() || &change.Scene() != &Scene())

@@ -23,6 +23,9 @@ public:
 
     /// While shown: the explorer's rebuild, then the curves.
     void OnSceneSelectionChanged(KQX::XScene* scene, bool undoRedo) override;
+    /// A scene made new or opened: while shown, its selection and curves
+    /// replace those of the scene it replaced.
+    void OnSceneLoaded(KQX::XScene* scene) override;
     /// A selected object renamed: its items and curves are made anew under
     /// the new name (the curves go by their attributes' paths).
     void OnSceneChanged(const KQX::XSceneChange& change, bool immediate) override;

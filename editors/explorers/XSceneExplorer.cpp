@@ -141,16 +141,19 @@ wxString XSceneExplorer::getNavigatorItemType(const KQX::XObject& object)
 void XSceneExplorer::rebuildTree()
 {
     m_rebuildNeeded = false;
+    const std::vector<int> open = openRows();
     EnsureVisible(nullptr);
     DeleteAllItems();
     createTreeItems();
     initialiseTreeItems();
+    reopenRows(open);
 }
 
 void XSceneExplorer::createTreeItems()
 {
     clearTreeItemMap();
-    recursiveCreateTreeItems(Scene().Origin(), nullptr);
+    m_treeRoot = Scene().Origin();
+    recursiveCreateTreeItems(m_treeRoot, nullptr);
 }
 
 void XSceneExplorer::recursiveCreateTreeItems(const KQX::XObject& object, wxUtils::TreeItem* parent)

@@ -15,6 +15,7 @@
 /// so a burst of changes in one tick is painted once. Without a main loop
 /// (tests, tools) the work is done at once.
 
+#include "core/objects/XObject.h"
 #include "editors/base/XEditor.h"
 #include "platform/kqutils/TwoWayMapHelper.h"
 #include "widgets/mainloop/AppMainLoopClients.h"
@@ -160,6 +161,13 @@ protected:
     void deleteItem(const std::wstring& path);
 
 private:
+    /// The objects whose rows are open, which a rebuild of the tree of the
+    /// same scene opens again (XSceneExplorerRows.cpp). None when the tree
+    /// shows no scene or one that was replaced since: File > New and Open
+    /// rebuild it collapsed. With the rows, the scroll position stays.
+    std::vector<int> openRows() const;
+    void reopenRows(const std::vector<int>& objectIds);
+
     void registerTreeItemTypes();
     void bindCommands();
     /// Marks the window for a repaint at the next redraw (at once without a
@@ -197,6 +205,9 @@ private:
     bool m_redrawClient = false;
     bool m_rebuildNeeded = false;
     bool m_refreshNeeded = false;
+    /// The scene's root object the tree was built from; it goes with its
+    /// node when a document replaces the scene's objects.
+    KQX::XObject m_treeRoot;
 };
 
 } // namespace KQXUI

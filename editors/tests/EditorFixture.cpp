@@ -4,7 +4,15 @@
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XModule.h"
 #include "core/objects/XSelection.h"
+#include "database/formats/LoaderXML.h"
+#include "database/formats/SaverXML.h"
+#include "database/streams/FileInputStream.h"
+#include "database/streams/FileOutputStream.h"
 #include "platform/kqutils/StringUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace KQXUI::test {
 
@@ -73,6 +81,31 @@ void EditorFixture::runLua(const std::wstring& text)
 {
     std::wstring error;
     ASSERT_EQ(lua->DoString(text, &error), 0) << KQutils::wstringToString(error);
+}
+
+void EditorFixture::saveAndOpen(const std::wstring& fileName) { openScene(saveScene(fileName)); }
+
+std::wstring EditorFixture::saveScene(const std::wstring& fileName)
+{
+    const std::wstring file = KQutils::stringToWstring(testing::TempDir()) + fileName;
+    db::FileOutputStream stream(file, static_cast<db::FileOpenMode>(0), static_cast<db::OutputStreamEncoding>(1));
+    db::SaverXML saver(stream, 0);
+    EXPECT_TRUE(saver.save(scene().SceneGraph()));
+    EXPECT_TRUE(stream.close());
+    return file;
+}
+
+void EditorFixture::openScene(const std::wstring& file)
+{
+    {
+        KQX::XChangeBlock block(scene(), L"load");
+        scene().SceneGraph()->Clear();
+        db::FileInputStream stream(file, static_cast<db::FileOpenMode>(0));
+        db::LoaderXML loader(stream, 0, nullptr);
+        EXPECT_TRUE(loader.load(scene().SceneGraph()));
+    }
+    scene().Open();
+    std::filesystem::remove(std::filesystem::path(file));
 }
 
 } // namespace KQXUI::test

@@ -52,6 +52,12 @@ protected:
     void setDisplayMode(int mode);
     /// Runs Lua text on the application's state; fails the test on an error.
     void runLua(const std::wstring& text);
+    /// Saves the scene to a temporary file of that name and opens it again
+    /// as File > Open does.
+    void saveAndOpen(const std::wstring& fileName);
+    /// The two halves: the file's full path, and the file opened and removed.
+    std::wstring saveScene(const std::wstring& fileName);
+    void openScene(const std::wstring& file);
 
     XAttributeEditorSettings settings;
 

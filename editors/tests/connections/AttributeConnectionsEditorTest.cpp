@@ -280,9 +280,8 @@ TEST_F(AttributeConnectionsEditorTest, TheMenuAndAutoTrackingFollowTheSelection)
         EXPECT_EQ(enabled(which), always) << Control::CommandNames[command];
     }
 
-    // Auto tracking: a selection from elsewhere rebuilds the graph, one
-    // made by clicking in it does not.
-    runCommand(Control::AutoTrackSelectionCommand);
+    // Auto tracking, on in a new pane: a selection from elsewhere rebuilds
+    // the graph, one made by clicking in it does not.
     EXPECT_TRUE(control->IsAutoTrack());
     select({a, b});
     ASSERT_NE(control->FindObject(a.ObjectID()), nullptr);
@@ -304,7 +303,23 @@ TEST_F(AttributeConnectionsEditorTest, TheMenuAndAutoTrackingFollowTheSelection)
     select({a});
     EXPECT_EQ(control->FindObject(b.ObjectID()), nullptr) << "rebuilt for the new selection";
 
+    // Turned off, the graph keeps what it shows until "Reload Selection".
+    runCommand(Control::AutoTrackSelectionCommand);
+    EXPECT_FALSE(control->IsAutoTrack());
+    select({b});
+    EXPECT_NE(control->FindObject(a.ObjectID()), nullptr) << "kept";
+    EXPECT_EQ(control->FindObject(b.ObjectID()), nullptr);
+    runCommand(Control::ReloadSelectionCommand);
+    EXPECT_NE(control->FindObject(b.ObjectID()), nullptr) << "reloaded";
+
     runCommand(Control::HideSelectionCommand);
+    EXPECT_TRUE(control->Objects().empty());
+
+    // A new scene empties the graph of the objects it replaced.
+    runCommand(Control::AutoTrackSelectionCommand);
+    select({a, b});
+    ASSERT_FALSE(control->Objects().empty());
+    newScene();
     EXPECT_TRUE(control->Objects().empty());
 }
 
@@ -396,9 +411,8 @@ TEST_F(AttributeConnectionsEditorTest, AHiddenPaneIgnoresLoadsSelectionsAndChang
     ASSERT_TRUE(layout.showWindow("Connections", false));
     ASSERT_FALSE(docked->IsVisible());
     Control& graph = *docked->Control();
-    // Auto tracking on, so that a selection would rebuild a shown graph.
-    wxCommandEvent track(wxEVT_MENU, graph.commandId(Control::AutoTrackSelectionCommand));
-    graph.ProcessWindowEvent(track);
+    // Auto tracking is on, so a selection would rebuild a shown graph.
+    ASSERT_TRUE(graph.IsAutoTrack());
     select({a});
     docked->OnSceneLoaded(&scene());
     EXPECT_TRUE(graph.Objects().empty()) << "hidden: no rebuild";

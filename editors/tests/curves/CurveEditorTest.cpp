@@ -9,6 +9,7 @@
 #include "editors/curves/XCurveEditorControl.h"
 #include "editors/curves/XCurveEditorCurve.h"
 #include "editors/curves/XCurveEditorExplorer.h"
+#include "framework/layouts/LayoutManager.h"
 #include "widgets/tests/GuiHarness.h"
 #include "widgets/tree/TreeItem.h"
 
@@ -116,6 +117,77 @@ TEST_F(CurveEditorTest, AnAttributeItemShowsItsCurveForEverySelectedObjectOfTheT
     pick(item({L"Transform: b", L"Translate"}));
     EXPECT_FALSE(shows(a, L"TranslationX"));
     EXPECT_TRUE(shows(b, L"TranslationX"));
+}
+
+// The type item names what the pane shows: it follows a rename, and a
+// scene made new or opened shows that scene's selection and curves, never
+// those of the scene it replaced.
+TEST_F(CurveEditorTest, TheTitleAndCurvesFollowARenameANewSceneAndAnOpenedOne)
+{
+    const std::wstring pathOfA = a.Attribute(L"TranslationX").Path();
+    const std::wstring pathOfB = b.Attribute(L"TranslationX").Path();
+    const auto title = [&] { return editor->Explorer()->GetRoot()->GetChild(0)->GetLabel().ToStdWstring(); };
+    const auto showsPath = [&](const std::wstring& path) { return editor->Control()->lookupCurve(path) != nullptr; };
+
+    select({a});
+    pick(item({L"Transform: a", L"Translate"}));
+    ASSERT_TRUE(shows(a, L"TranslationX"));
+    {
+        KQX::XChangeBlock block(scene(), L"rename");
+        a.SetName(L"alpha");
+    }
+    EXPECT_EQ(title(), L"Transform: alpha");
+    EXPECT_TRUE(shows(a, L"TranslationX")) << "the curve stays under the new name";
+
+    // Saved with b selected; a shown again, then the file opened: the
+    // pane shows the opened scene's selection.
+    select({b});
+    const std::wstring file = saveScene(L"curve-editor-title.xml");
+    const std::wstring renamedPathOfA = a.Attribute(L"TranslationX").Path();
+    select({a});
+    pick(item({L"Transform: alpha", L"Translate"}));
+    ASSERT_TRUE(showsPath(renamedPathOfA));
+    openScene(file);
+    EXPECT_EQ(title(), L"Transform: b") << "the opened scene's selection";
+    EXPECT_FALSE(showsPath(renamedPathOfA)) << "a curve of the closed scene";
+    ASSERT_NE(item({L"Transform: b", L"Translate"}), nullptr);
+    pick(item({L"Transform: b", L"Translate"}));
+    EXPECT_TRUE(showsPath(pathOfB));
+
+    newCurveScene();
+    EXPECT_EQ(title(), L"No objects selected");
+    EXPECT_FALSE(showsPath(pathOfA));
+    EXPECT_FALSE(showsPath(pathOfB));
+    EXPECT_FALSE(showsPath(renamedPathOfA));
+}
+
+// A hidden pane ignores the selection; shown, as the main window brings the
+// pane up to date, it shows the selection made meanwhile.
+TEST_F(CurveEditorTest, APaneShownLaterShowsTheSelectionMadeWhileItWasHidden)
+{
+    VEK::LayoutManager layout;
+    layout.init(frame);
+    auto* docked = new XCurveEditor(scene());
+    // The editor keeps its sash in the layout: it goes first.
+    struct Undock {
+        VEK::LayoutManager& layout;
+        XCurveEditor* editor;
+        ~Undock()
+        {
+            layout.removeWindow(editor);
+            delete editor;
+            layout.term();
+        }
+    } undock{layout, docked};
+    ASSERT_TRUE(docked->Create(scene(), frame, &layout));
+    ASSERT_TRUE(layout.addWindow(docked, "Curves"));
+    ASSERT_TRUE(layout.showWindow("Curves", false));
+    const auto title = [&] { return docked->Explorer()->GetRoot()->GetChild(0)->GetLabel().ToStdWstring(); };
+    select({a});
+    EXPECT_EQ(title(), L"No objects selected") << "hidden: not rebuilt";
+    ASSERT_TRUE(layout.showWindow("Curves", true));
+    docked->OnSceneLoaded(&scene());
+    EXPECT_EQ(title(), L"Transform: a");
 }
 
 TEST_F(CurveEditorTest, ATypeListedWithoutAttributeSetsShowsNoCurves)

@@ -9,10 +9,6 @@
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XTransform.h"
-#include "database/formats/LoaderXML.h"
-#include "database/formats/SaverXML.h"
-#include "database/streams/FileInputStream.h"
-#include "database/streams/FileOutputStream.h"
 #include "editors/curves/XCurveEditorControl.h"
 #include "editors/curves/XCurveEditorCurve.h"
 #include "editors/curves/XCurveEditorPoint.h"
@@ -20,8 +16,6 @@
 #include "widgets/tests/GuiHarness.h"
 
 #include <wx/frame.h>
-
-#include <filesystem>
 
 namespace CurveViewTest {
 
@@ -86,26 +80,6 @@ protected:
     }
     /// The scene written to a file and read back into it, as saving and
     /// opening it does.
-    void saveAndOpen()
-    {
-        const std::wstring file = KQutils::stringToWstring(testing::TempDir()) + L"curve-view-scene.xml";
-        {
-            db::FileOutputStream stream(file, static_cast<db::FileOpenMode>(0),
-                                        static_cast<db::OutputStreamEncoding>(1));
-            db::SaverXML saver(stream, 0);
-            ASSERT_TRUE(saver.save(scene().SceneGraph()));
-            ASSERT_TRUE(stream.close());
-        }
-        {
-            KQX::XChangeBlock block(scene(), L"load");
-            scene().SceneGraph()->Clear();
-            db::FileInputStream stream(file, static_cast<db::FileOpenMode>(0));
-            db::LoaderXML loader(stream, 0, nullptr);
-            ASSERT_TRUE(loader.load(scene().SceneGraph()));
-        }
-        scene().Open();
-        std::filesystem::remove(std::filesystem::path(file));
-    }
     float keyOutput(const KQX::XAnimation& animation, int position)
     {
         return animation.Keyframe(position).OutputValue();
@@ -143,7 +117,7 @@ TEST_F(CurveViewTest, PanningIsKeptInTheSceneAndComesBackAfterSaveAndOpen)
 
     // Zooming to a range writes it too; both survive saving and opening.
     ASSERT_TRUE(control->SetVertRange(-2.0f, 6.0f));
-    saveAndOpen();
+    saveAndOpen(L"curve-view-scene.xml");
     const XCurveEditorControl& view = *control;
     EXPECT_FALSE(view.EditorSettings().Is(curveSettings)) << "the settings object was read anew";
     EXPECT_EQ(control->GetHorzRangeStart(), start_);

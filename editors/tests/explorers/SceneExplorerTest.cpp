@@ -12,8 +12,11 @@
 #include "editors/tests/EditorFixture.h"
 #include "framework/app/VEKglobals.h"
 #include "platform/kqutils/StringUtils.h"
+#include "widgets/controls/KQScrollBar.h"
 #include "widgets/mainloop/AppMainLoop.h"
 #include "widgets/menus/KQMenu.h"
+#include "widgets/tests/GuiHarness.h"
+#include "widgets/views/KQScrollPanel.h"
 
 #include <wx/frame.h>
 
@@ -177,6 +180,7 @@ TEST_F(SceneExplorerTest, RebuildLeavesOutOtherObjectsWithTheirSubtrees)
     // Created under a parent without item: placed under the root.
     EXPECT_EQ(item(hidden)->GetParent(), explorer->GetRoot());
 
+    item(top)->Collapse();
     explorer->OnSceneLoaded(&scene());
     EXPECT_EQ(shape(top), "trunk(joint)");
     EXPECT_EQ(item(hidden), nullptr);
@@ -186,7 +190,7 @@ TEST_F(SceneExplorerTest, RebuildLeavesOutOtherObjectsWithTheirSubtrees)
     for (const XObject& object : {top, joint})
         EXPECT_EQ(explorer->findObjectInMap(item(object)), object);
     EXPECT_TRUE(explorer->GetRoot()->IsExpanded());
-    EXPECT_FALSE(item(top)->IsExpanded());
+    EXPECT_FALSE(item(top)->IsExpanded()) << "the rebuild of the same scene keeps a closed row closed";
 }
 
 TEST_F(SceneExplorerTest, TheTreeFollowsCreationRemovalReparentingAndRenaming)
@@ -402,6 +406,165 @@ TEST_F(SceneExplorerTest, BranchCommandsExpandWithoutAnUndoStep)
     EXPECT_EQ(undoSteps(), steps);
 }
 
+// The rows a user opened stay open whatever is edited, and come back open
+// when Undo brings their objects back.
+TEST_F(SceneExplorerTest, ExpandedRowsStayExpandedAcrossEditsUndoAndRedo)
+{
+    // Objects by identifier: Undo of a removal brings back a new node under
+    // the same identifier, which the handles of the old one do not follow.
+    const int trunk = make(L"Transform", L"trunk").ObjectID();
+    const int middle = make(L"Transform", L"middle", scene().Object(trunk)).ObjectID();
+    make(L"Joint", L"leaf", scene().Object(middle));
+    const int spare = make(L"Joint", L"spare", scene().Object(trunk)).ObjectID();
+    const int other = make(L"Transform", L"other").ObjectID();
+    make(L"Joint", L"otherLeaf", scene().Object(other));
+    const int closed = make(L"Transform", L"closed").ObjectID();
+    make(L"Joint", L"closedLeaf", scene().Object(closed));
+    const auto object = [this](int id) { return scene().Object(id); };
+    // Per row: "+" open, "0" closed, "-" gone with its object.
+    const std::vector<int> rows = {trunk, middle, other, closed};
+    const auto expanded = [&] {
+        std::string text;
+        for (const int id : rows) {
+            const TreeItem* row = explorer->findTreeItemInMap(id);
+            text += !object(id).IsValid() ? "- " : !row ? "missing " : row->IsExpanded() ? "+ " : "0 ";
+        }
+        return text;
+    };
+    const auto edit = [this](const wchar_t* label, std::function<void()> change) {
+        return [this, label, change] {
+            KQX::XChangeBlock block(scene(), label);
+            change();
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* after;
+    } cases[] = {
+        {"create at the top", edit(L"create", [&] { scene().CreateObject(L"Transform"); }), "+ + + 0 "},
+        {"create in an open row", edit(L"create", [&] { scene().CreateObject(L"Joint", object(middle)); }), "+ + + 0 "},
+        {"rename an open row", edit(L"rename", [&] { object(middle).SetName(L"centre"); }), "+ + + 0 "},
+        {"reparent into an open row", edit(L"move", [&] { object(spare).SetParent(object(other)); }), "+ + + 0 "},
+        {"reparent an open row", edit(L"move", [&] { object(middle).SetParent(object(other)); }), "+ + + 0 "},
+        {"delete another object", edit(L"delete", [&] { scene().DeleteObjects(object(spare).Path()); }), "+ + + 0 "},
+        {"remove an open row", edit(L"remove", [&] { scene().RemoveObjects(object(middle).Path()); }), "+ - + 0 "},
+        {"delete an open branch", edit(L"delete", [&] { scene().DeleteObjects(object(trunk).Path()); }), "- - + 0 "},
+    };
+    // (The tree scrolled to each object as it was made and selected.)
+    select({});
+    explorer->CollapseAll(nullptr);
+    for (const int id : {trunk, middle, other})
+        explorer->findTreeItemInMap(id)->Expand();
+    const std::string before = expanded();
+    ASSERT_EQ(before, "+ + + 0 ");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(expanded(), c.after) << "after the edit";
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            scene().Undo();
+            EXPECT_EQ(expanded(), before) << "undone, cycle " << cycle;
+            scene().Redo();
+            EXPECT_EQ(expanded(), c.after) << "redone, cycle " << cycle;
+        }
+        scene().Undo();
+        ASSERT_EQ(expanded(), before) << "undone at last";
+    }
+}
+
+// A tree scrolled halfway down stays where the user left it while objects
+// the selection does not hold are edited, undone and redone.
+TEST_F(SceneExplorerTest, TheScrollPositionStaysAcrossEditsUndoAndRedo)
+{
+    std::vector<int> rows;
+    for (int i = 0; i < 80; ++i)
+        rows.push_back(make(L"Transform", L"row" + std::to_wstring(i)).ObjectID());
+    // A row near the top is selected; the user scrolls away from it.
+    select({scene().Object(rows[2])});
+    frame->SetClientSize(300, 300);
+    frame->Show();
+    wxUtils::test::settleUntil([&] { return explorer->IsShownOnScreen(); });
+    wxUtils::test::settleFor(100);
+    wxUtils::KQScrollBar* bar = explorer->getVerticalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    bar->setScrollPosition(bar->getScrollRange() / 2, true);
+    wxUtils::test::settleFor(100);
+    const int scrolled = explorer->getScrollablePanel()->getScrollY();
+    ASSERT_GT(scrolled, 300) << "the tree scrolled down";
+    const auto object = [this](int id) { return scene().Object(id); };
+    const auto edit = [this](const wchar_t* label, const std::function<void()>& change) {
+        KQX::XChangeBlock block(scene(), label);
+        change();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"create", [&] { edit(L"create", [&] { scene().CreateObject(L"Transform"); }); }},
+        {"rename", [&] { edit(L"rename", [&] { object(rows[40]).SetName(L"renamed"); }); }},
+        {"reparent", [&] { edit(L"move", [&] { object(rows[45]).SetParent(object(rows[44])); }); }},
+        {"delete", [&] { edit(L"delete", [&] { scene().DeleteObjects(object(rows[79]).Path()); }); }},
+        {"undo", [&] { scene().Undo(); }},
+        {"redo", [&] { scene().Redo(); }},
+        {"move the selected row's object",
+         [&] { edit(L"move", [&] { object(rows[2]).Attribute(L"TranslationX").SetFloat(3.0f); }); }},
+        {"rename the selected row", [&] { edit(L"rename", [&] { object(rows[2]).SetName(L"chosen"); }); }},
+        {"undo of the rename", [&] { scene().Undo(); }},
+        {"redo of the rename", [&] { scene().Redo(); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        wxUtils::test::settleFor(100);
+        EXPECT_EQ(explorer->getScrollablePanel()->getScrollY(), scrolled) << c.name;
+    }
+}
+
+// The main window brings a pane up to date when it shows it or switches
+// layouts (as the first pane shown from the Window menu does): the tree of
+// the same scene keeps its open rows and its scroll position.
+TEST_F(SceneExplorerTest, BroughtUpToDateTheTreeKeepsItsOpenRowsAndItsScrollPosition)
+{
+    for (int i = 0; i < 60; ++i)
+        make(L"Transform", L"row" + std::to_wstring(i));
+    const XObject trunk = make(L"Transform", L"trunk");
+    const XObject middle = make(L"Transform", L"middle", trunk);
+    make(L"Joint", L"leaf", middle);
+    const XObject other = make(L"Transform", L"other");
+    make(L"Joint", L"otherLeaf", other);
+    select({});
+    explorer->CollapseAll(nullptr);
+    explorer->GetRoot()->Expand();
+    item(trunk)->Expand();
+    item(middle)->Expand();
+    frame->SetClientSize(300, 300);
+    frame->Show();
+    wxUtils::test::settleUntil([&] { return explorer->IsShownOnScreen(); });
+    wxUtils::test::settleFor(100);
+    wxUtils::KQScrollBar* bar = explorer->getVerticalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    bar->setScrollPosition(bar->getScrollRange() / 2, true);
+    wxUtils::test::settleFor(100);
+    const int scrolled = explorer->getScrollablePanel()->getScrollY();
+    ASSERT_GT(scrolled, 300) << "the tree scrolled down";
+
+    explorer->OnSceneLoaded(&scene());
+    wxUtils::test::settleFor(100);
+    ASSERT_NE(item(trunk), nullptr);
+    EXPECT_TRUE(item(trunk)->IsExpanded());
+    EXPECT_TRUE(item(middle)->IsExpanded());
+    EXPECT_FALSE(item(other)->IsExpanded());
+    EXPECT_EQ(explorer->getScrollablePanel()->getScrollY(), scrolled);
+
+    // A scene opened starts collapsed, though it has the same objects.
+    const std::wstring trunkPath = trunk.Path();
+    saveAndOpen(L"scene-explorer-rows.xml");
+    wxUtils::test::settleFor(100);
+    ASSERT_NE(explorer->findTreeItemInMap(trunkPath), nullptr);
+    EXPECT_FALSE(explorer->findTreeItemInMap(trunkPath)->IsExpanded());
+    EXPECT_TRUE(explorer->GetRoot()->IsExpanded());
+}
+
 TEST_F(SceneExplorerTest, WithAMainLoopALoadAndTheRepaintsWaitForItsRedraw)
 {
     wxUtils::AppMainLoop loop;
@@ -431,7 +594,7 @@ TEST_F(SceneExplorerTest, WithAMainLoopALoadAndTheRepaintsWaitForItsRedraw)
     EXPECT_FALSE(deferred->isRebuildPending());
     EXPECT_FALSE(deferred->isRefreshPending());
     ASSERT_NE(deferred->findTreeItemInMap(c.ObjectID()), nullptr);
-    EXPECT_FALSE(deferred->findTreeItemInMap(a.ObjectID())->IsExpanded()) << "rebuilt: collapsed";
+    EXPECT_TRUE(deferred->findTreeItemInMap(a.ObjectID())->IsExpanded()) << "rebuilt from the same scene: kept open";
     ASSERT_EQ(deferred->GetSelectedItemCount(), 1) << "the scene's selection taken over";
     EXPECT_EQ(deferred->GetSelectedItem(), deferred->findTreeItemInMap(b.ObjectID()));
 }
