@@ -1,8 +1,8 @@
 #include "core/tests/LuaTestSupport.h"
 
 #include "core/application/XScene.h"
-#include "core/lua/XLuaFunctions.h"
 #include "core/database/XChangeBlock.h"
+#include "core/lua/XLuaFunctions.h"
 #include "core/objects/XAttribute.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
@@ -171,6 +171,9 @@ TEST_F(LuaBindingTest, ResultTablesReachThePlainBindingsFunctionsThroughOneShare
 {
     const XAnimation curve = makeCurve({1.0f, 2.0f});
     const XObject joint = make(XJoint::TypeID);
+    const XObject limit = make(XJointLimit::TypeID);
+    const XObject body = make(XPhysicsBody::TypeID);
+    const XObject group = make(L"DisplayGroup");
     const XAttribute rate = scene().SceneSettings().FrameRate();
     const auto firstOf = [this](int pushed) {
         EXPECT_EQ(pushed, 1);
@@ -186,14 +189,10 @@ TEST_F(LuaBindingTest, ResultTablesReachThePlainBindingsFunctionsThroughOneShare
     } cases[] = {
         {L"invalid", [&] { return host->PushObject(state(), XObject()); }, setsOfObject(XObject())},
         {L"joint", [&] { return host->PushObject(state(), joint); }, setsOfObject(joint)},
-        {L"limit", [&, limit = make(XJointLimit::TypeID)] { return host->PushObject(state(), limit); },
-         setsOfObject(make(XJointLimit::TypeID))},
-        {L"body", [&, body = make(XPhysicsBody::TypeID)] { return host->PushObject(state(), body); },
-         setsOfObject(make(XPhysicsBody::TypeID))},
-        {L"group", [&, group = make(L"DisplayGroup")] { return host->PushObject(state(), group); },
-         setsOfObject(make(L"DisplayGroup"))},
-        {L"listedJoint",
-         [&] { return firstOf(host->pushObjectsOnToStack(state(), KQutils::Vector<XObject>{joint})); },
+        {L"limit", [&] { return host->PushObject(state(), limit); }, setsOfObject(limit)},
+        {L"body", [&] { return host->PushObject(state(), body); }, setsOfObject(body)},
+        {L"group", [&] { return host->PushObject(state(), group); }, setsOfObject(group)},
+        {L"listedJoint", [&] { return firstOf(host->pushObjectsOnToStack(state(), KQutils::Vector<XObject>{joint})); },
          setsOfObject(joint)},
         {L"attribute", [&] { return host->pushAttributeOnToStack(state(), rate); }, setsOf(XLuaFunctionSet::Attribute)},
         {L"listedAttribute",

@@ -211,8 +211,8 @@ void BM_OpenAndScroll(benchmark::State& state)
             paint(*plain);
         }));
 
-        const std::vector<wxTreeItemId> plainPages =
-            pageStarts<wxTreeItemId>(plain->GetRootItem(), [&](const wxTreeItemId& item) { return nextRow(*plain, item); }, rows);
+        const std::vector<wxTreeItemId> plainPages = pageStarts<wxTreeItemId>(
+            plain->GetRootItem(), [&](const wxTreeItemId& item) { return nextRow(*plain, item); }, rows);
         plainPageCount = plainPages.size();
         plain->Bind(wxEVT_PAINT, counting(plainPaints));
         scroll.plain.push_back(timedMs([&] {
