@@ -10,8 +10,9 @@
 // - LuaSceneVectorCalls: 100,000 calls of the scene function
 //   `S:vector(1, 2, 3)` from a Lua loop: the whole call (dispatch, the scene
 //   read from its table, three numbers, the value table pushed back)
-//   (reference: the same loop calling a plain C function that reads three
-//   numbers and returns a table with the same four fields).
+//   (reference: the same loop calling a plain C function that reads the
+//   receiver's host and scene id and three numbers, and returns a table
+//   with the same five data fields).
 // The counter allocs_per_call is the number of allocations per call.
 
 #include "core/application/XScriptBase.h"
@@ -205,15 +206,18 @@ void LuaSceneVectorCalls(benchmark::State& state)
 }
 BENCHMARK(LuaSceneVectorCalls)->Unit(benchmark::kMillisecond);
 
-/// The reference's function: reads three numbers after the receiver and
-/// returns a table with x, y, z and the receiver's scene id.
+/// The reference's function: reads the receiver's host and scene id and
+/// three numbers after it, and returns a table with x, y, z, the scene id
+/// and the host, as the scene function's value table holds them.
 int plainVector(lua_State* L)
 {
+    lua_getfield(L, 1, "__object");
+    void* host = lua_touserdata(L, -1);
     lua_getfield(L, 1, "__sceneID");
     const lua_Number sceneID = lua_tonumber(L, -1);
-    lua_pop(L, 1);
+    lua_pop(L, 2);
     const lua_Number x = lua_tonumber(L, 2), y = lua_tonumber(L, 3), z = lua_tonumber(L, 4);
-    lua_createtable(L, 0, 4);
+    lua_createtable(L, 0, 5);
     lua_pushnumber(L, x);
     lua_setfield(L, -2, "x");
     lua_pushnumber(L, y);
@@ -222,6 +226,8 @@ int plainVector(lua_State* L)
     lua_setfield(L, -2, "z");
     lua_pushnumber(L, sceneID);
     lua_setfield(L, -2, "__sceneID");
+    lua_pushlightuserdata(L, host);
+    lua_setfield(L, -2, "__object");
     return 1;
 }
 
@@ -232,7 +238,8 @@ void LuaSceneVectorCallsReference(benchmark::State& state)
     lua_register(lua->GetCState(), "plainVector", plainVector);
     const long long before = KQX::bench::AllocationsSoFar();
     for (auto _ : state)
-        lua->DoString(L"local S = {__sceneID = 1}; for i = 1, 100000 do plainVector(S, 1, 2, 3) end");
+        lua->DoString(L"local S = {__sceneID = 1, __object = app.scene().__object}; "
+                      L"for i = 1, 100000 do plainVector(S, 1, 2, 3) end");
     reportAllocations(state, before);
 }
 BENCHMARK(LuaSceneVectorCallsReference)->Unit(benchmark::kMillisecond);

@@ -774,6 +774,51 @@ void pushNameAndClosure(lua_State* L, int cacheIndex, const XLuaFunction& functi
     lua_rawseti(L, cacheIndex, function.id + 1);
 }
 
+/// Registry key of a state's method metatables (its address is the key):
+/// a table from the key of a sequence of sets to the metatable of its tables.
+const char kMetatablesKey = 0;
+
+/// A number naming a sequence of sets: four bits a set, in order (twelve
+/// sets take 48 bits, within a Lua number's exact integers).
+lua_Number sequenceKey(const XLuaTypeSets& sets)
+{
+    lua_Number key = 0;
+    for (int i = 0; i < sets.count; ++i)
+        key = key * 16 + static_cast<lua_Number>(static_cast<int>(sets.sets[static_cast<std::size_t>(i)]) + 1);
+    return key;
+}
+
+/// Pushes the metatable of `sets` on `L`'s state, made and kept on first use:
+/// its "__index" table holds the sets' functions bound in order.
+void pushMethodsMetatable(lua_State* L, const XLuaTypeSets& sets)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&kMetatablesKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, const_cast<char*>(&kMetatablesKey));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    const lua_Number key = sequenceKey(sets);
+    lua_pushnumber(L, key);
+    lua_rawget(L, -2);
+    if (lua_istable(L, -1)) {
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 1);
+    lua_createtable(L, 0, sets.functions);
+    XLuaBindFunctions(L, -1, sets);
+    lua_setfield(L, -2, "__index");
+    lua_pushnumber(L, key);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
+}
+
 } // namespace
 
 std::span<const XLuaFunction> XLuaFunctions() { return kFunctions; }
@@ -849,6 +894,24 @@ void XLuaBindFunctions(lua_State* L, int tableIndex, const XLuaTypeSets& sets)
 {
     for (int i = 0; i < sets.count; ++i)
         XLuaBindFunctions(L, tableIndex, sets.sets[static_cast<std::size_t>(i)]);
+}
+
+void XLuaSetMethods(lua_State* L, int tableIndex, const XLuaTypeSets& sets)
+{
+    const int table = tableIndex > 0 || tableIndex <= LUA_REGISTRYINDEX ? tableIndex : lua_gettop(L) + tableIndex + 1;
+    if (!lua_istable(L, table))
+        return;
+    pushMethodsMetatable(L, sets);
+    lua_setmetatable(L, table);
+}
+
+void XLuaSetMethods(lua_State* L, int tableIndex, XLuaFunctionSet set)
+{
+    XLuaTypeSets sets;
+    sets.sets[0] = set;
+    sets.count = 1;
+    sets.functions = static_cast<int>(XLuaFunctionsOf(set).size());
+    XLuaSetMethods(L, tableIndex, sets);
 }
 
 // ---- Dispatch -------------------------------------------------------------------

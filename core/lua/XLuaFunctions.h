@@ -11,8 +11,13 @@
 /// call's first argument (XLuaDispatch.h), so one closure serves every table
 /// of every host on a state: a state makes each closure once, on its first
 /// binding, keeps it in a table of its registry, and every later binding
-/// stores that same closure. A table therefore costs one field store per
-/// function and no allocation beyond the table itself.
+/// stores that same closure.
+///
+/// The tables the host returns (objects, attributes, keyframes, values)
+/// hold their data alone and find their functions through a metatable
+/// (`XLuaSetMethods`): one per state and sequence of sets, whose "__index"
+/// table is such a binding. A returned table therefore costs its data
+/// fields and one metatable store.
 
 #include <array>
 #include <map>
@@ -84,5 +89,11 @@ const std::map<int, std::wstring>& XLuaFunctionNames();
 void XLuaBindFunctions(lua_State* L, int tableIndex, XLuaFunctionSet set);
 /// Binds every set of `sets`, in order.
 void XLuaBindFunctions(lua_State* L, int tableIndex, const XLuaTypeSets& sets);
+/// Gives the table at `tableIndex` the methods of `sets`: the metatable its
+/// state keeps for that sequence of sets, whose "__index" table holds their
+/// functions bound in order, so every table of one kind shares it. Nothing
+/// when that value is not a table.
+void XLuaSetMethods(lua_State* L, int tableIndex, const XLuaTypeSets& sets);
+void XLuaSetMethods(lua_State* L, int tableIndex, XLuaFunctionSet set);
 
 } // namespace KQX

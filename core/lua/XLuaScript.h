@@ -892,7 +892,8 @@ private:
     /// "Execute Lua Script"; calls `_ALERT` with the message on a failure.
     int runInBlock(const std::wstring& chunk, bool isFile, const std::wstring* name = nullptr,
                    std::wstring* errorOut = nullptr);
-    /// Creates the table of `object` (ids and functions) on top of `L`'s stack.
+    /// Creates the table of `object` on top of `L`'s stack: its ids and
+    /// host, with the functions of its sets through their shared metatable.
     void newObjectTable(lua_State* L, const XObject& object);
     void newAttributeTable(lua_State* L, const XAttribute& attribute);
     /// A new value table of `set` naming `scene`, with room for `entries`.

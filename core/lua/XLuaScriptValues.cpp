@@ -189,13 +189,12 @@ int XLuaScript::pushSceneOnToStack(LuaPlus::LuaState* state, const XScene& scene
 
 void XLuaScript::newObjectTable(lua_State* L, const XObject& object)
 {
-    const XLuaTypeSets sets = typeSetsOf(object);
-    lua_createtable(L, 0, 3 + sets.functions);
+    lua_createtable(L, 0, 3);
     const bool valid = object.IsValid();
     setIntegerField(L, "__objectID", valid ? object.ObjectID() : -1);
     setIntegerField(L, "__sceneID", valid ? object.Database().DatabaseID() : -1);
     setHost(L);
-    XLuaBindFunctions(L, -1, sets);
+    XLuaSetMethods(L, -1, typeSetsOf(object));
 }
 
 int XLuaScript::pushObjectOnToStack(LuaPlus::LuaState* state, const XObject& object)
@@ -221,12 +220,12 @@ int XLuaScript::pushObjectsOnToStack(LuaPlus::LuaState* state, const KQutils::Ve
 
 void XLuaScript::newAttributeTable(lua_State* L, const XAttribute& attribute)
 {
-    lua_createtable(L, 0, 3 + static_cast<int>(XLuaFunctionsOf(XLuaFunctionSet::Attribute).size()));
+    lua_createtable(L, 0, 3);
     const bool valid = attribute.IsValid();
     setIntegerField(L, "__objectID", valid ? attribute.AttributeID() : -1);
     setIntegerField(L, "__sceneID", valid ? attribute.Database().DatabaseID() : -1);
     setHost(L);
-    XLuaBindFunctions(L, -1, XLuaFunctionSet::Attribute);
+    XLuaSetMethods(L, -1, XLuaFunctionSet::Attribute);
 }
 
 int XLuaScript::pushAttributeOnToStack(LuaPlus::LuaState* state, const XAttribute& attribute)
@@ -255,24 +254,23 @@ int XLuaScript::pushKeyframeOnToStack(LuaPlus::LuaState* state, const XKeyframe&
     if (!state || !keyframe.IsValid())
         return 0;
     lua_State* L = state->GetCState();
-    lua_createtable(L, 0, 4 + static_cast<int>(XLuaFunctionsOf(XLuaFunctionSet::Keyframe).size()));
+    lua_createtable(L, 0, 4);
     setIntegerField(L, "__objectID", keyframe.ObjectID());
     setIntegerField(L, "__objectSubID", keyframe.AttributeIndex());
     setIntegerField(L, "__sceneID", keyframe.Database().DatabaseID());
     setHost(L);
     // A keyframe's type list is its own definition's ("Keyframe" alone), not
     // that of the curve node its object part stands on.
-    XLuaBindFunctions(L, -1, XLuaFunctionSet::Keyframe);
+    XLuaSetMethods(L, -1, XLuaFunctionSet::Keyframe);
     return 1;
 }
 
 void XLuaScript::newValueTable(lua_State* L, const XScene& scene, XLuaFunctionSet set, int entries)
 {
-    const int functions = static_cast<int>(XLuaFunctionsOf(set).size());
-    lua_createtable(L, entries, 2 + functions + (entries < 16 ? entries : 0));
+    lua_createtable(L, entries, 2 + (entries < 16 ? entries : 0));
     setIntegerField(L, "__sceneID", scene.DatabaseID());
     setHost(L);
-    XLuaBindFunctions(L, -1, set);
+    XLuaSetMethods(L, -1, set);
 }
 
 int XLuaScript::pushVector3OnToStack(LuaPlus::LuaState* state, const XScene& scene, const XVector3& vector)

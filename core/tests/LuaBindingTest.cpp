@@ -2,6 +2,7 @@
 
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
+#include "core/lua/XLuaFunctions.h"
 #include "core/objects/XAttribute.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
@@ -10,6 +11,9 @@
 #include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
+#include "platform/kqutils/Vector.h"
+
+#include <lua5.1/lua.hpp>
 
 #include <gtest/gtest.h>
 
@@ -89,9 +93,11 @@ TEST_F(LuaBindingTest, ObjectTablesCarryTheSetsOfTheirTypes)
         const LuaPlus::LuaObject table = objectTable(c.name, c.object);
         EXPECT_EQ(functionCount(table), c.functions) << KQutils::wstringToString(c.name);
         for (const wchar_t* name : c.has)
-            EXPECT_TRUE(table.GetByName(name).IsFunction()) << KQutils::wstringToString(c.name) << " has " << name;
+            EXPECT_TRUE(reached(table, KQutils::wstringToString(name).c_str()).IsFunction())
+                << KQutils::wstringToString(c.name) << " has " << name;
         for (const wchar_t* name : c.lacks)
-            EXPECT_TRUE(table.GetByName(name).IsNil()) << KQutils::wstringToString(c.name) << " lacks " << name;
+            EXPECT_TRUE(reached(table, KQutils::wstringToString(name).c_str()).IsNil())
+                << KQutils::wstringToString(c.name) << " lacks " << name;
     }
 }
 
@@ -111,9 +117,116 @@ TEST_F(LuaBindingTest, KeyframeAndValueTablesCarryOnlyTheirOwnSet)
     for (const auto& c : cases) {
         const LuaPlus::LuaObject table = global(c.name, c.push);
         EXPECT_EQ(functionCount(table), c.functions) << KQutils::wstringToString(c.name);
-        EXPECT_TRUE(table.GetByName(L"isValid").IsNil()) << KQutils::wstringToString(c.name);
+        EXPECT_TRUE(reached(table, "isValid").IsNil()) << KQutils::wstringToString(c.name);
     }
-    EXPECT_TRUE(lua->GetGlobals().GetByName(L"keyframe").GetByName(L"delete").IsFunction());
+    EXPECT_TRUE(reached(lua->GetGlobals().GetByName(L"keyframe"), "delete").IsFunction());
+}
+
+/// The sets an object's table brings, as its definition's type list names them.
+XLuaTypeSets setsOfObject(const XObject& object)
+{
+    static const std::vector<std::wstring> none;
+    const XObjectDef* definition = object.ObjectDefinition();
+    return XLuaTypeSetsOf(definition ? definition->ObjectTypes() : none);
+}
+
+XLuaTypeSets setsOf(XLuaFunctionSet set)
+{
+    XLuaTypeSets sets;
+    sets.sets[0] = set;
+    sets.count = 1;
+    return sets;
+}
+
+/// The metatable of a table, by address (null without one).
+const void* metatableOf(const LuaPlus::LuaObject& table)
+{
+    lua_State* L = table.GetCState();
+    table.Push(L);
+    const void* metatable = lua_getmetatable(L, -1) ? lua_topointer(L, -1) : nullptr;
+    lua_settop(L, lua_gettop(L) - (metatable ? 2 : 1));
+    return metatable;
+}
+
+/// Whether the table holds a function among its own fields.
+bool holdsOwnFunction(const LuaPlus::LuaObject& table)
+{
+    lua_State* L = table.GetCState();
+    table.Push(L);
+    bool found = false;
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        found = found || lua_isfunction(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return found;
+}
+
+// Every kind of result table reaches each function of its sets under its
+// name, the very closure that binding those sets into a plain table stores,
+// and no other function; its own fields are its data alone, and the tables
+// of one kind share one metatable.
+TEST_F(LuaBindingTest, ResultTablesReachThePlainBindingsFunctionsThroughOneSharedMetatable)
+{
+    const XAnimation curve = makeCurve({1.0f, 2.0f});
+    const XObject joint = make(XJoint::TypeID);
+    const XObject limit = make(XJointLimit::TypeID);
+    const XObject body = make(XPhysicsBody::TypeID);
+    const XObject group = make(L"DisplayGroup");
+    const XAttribute rate = scene().SceneSettings().FrameRate();
+    const auto firstOf = [this](int pushed) {
+        EXPECT_EQ(pushed, 1);
+        lua_State* L = state()->GetCState();
+        lua_rawgeti(L, -1, 1);
+        lua_remove(L, -2);
+        return 1;
+    };
+    const struct {
+        const wchar_t* name;
+        std::function<int()> push;
+        XLuaTypeSets sets;
+    } cases[] = {
+        {L"invalid", [&] { return host->PushObject(state(), XObject()); }, setsOfObject(XObject())},
+        {L"joint", [&] { return host->PushObject(state(), joint); }, setsOfObject(joint)},
+        {L"limit", [&] { return host->PushObject(state(), limit); }, setsOfObject(limit)},
+        {L"body", [&] { return host->PushObject(state(), body); }, setsOfObject(body)},
+        {L"group", [&] { return host->PushObject(state(), group); }, setsOfObject(group)},
+        {L"listedJoint", [&] { return firstOf(host->pushObjectsOnToStack(state(), KQutils::Vector<XObject>{joint})); },
+         setsOfObject(joint)},
+        {L"attribute", [&] { return host->pushAttributeOnToStack(state(), rate); }, setsOf(XLuaFunctionSet::Attribute)},
+        {L"listedAttribute",
+         [&] { return firstOf(host->pushAttributesOnToStack(state(), KQutils::Vector<XAttribute>{rate})); },
+         setsOf(XLuaFunctionSet::Attribute)},
+        {L"keyframe", [&] { return host->pushKeyframeOnToStack(state(), curve.Keyframe(1)); },
+         setsOf(XLuaFunctionSet::Keyframe)},
+        {L"vector", [&] { return host->pushVector3OnToStack(state(), scene(), XVector3(1, 2, 3)); },
+         setsOf(XLuaFunctionSet::Vector3)},
+        {L"quaternion", [&] { return host->pushQuaternionOnToStack(state(), scene(), XQuaternion()); },
+         setsOf(XLuaFunctionSet::Quaternion)},
+        {L"matrix", [&] { return host->pushMatrixOnToStack(state(), scene(), XMatrix()); },
+         setsOf(XLuaFunctionSet::Matrix)},
+    };
+    for (const auto& c : cases) {
+        const std::string name = KQutils::wstringToString(c.name);
+        const LuaPlus::LuaObject table = global(c.name, c.push);
+        lua_State* L = state()->GetCState();
+        lua_newtable(L);
+        XLuaBindFunctions(L, -1, c.sets);
+        const std::map<std::string, const void*> bound = reachableFunctions(popObject(state()));
+        ASSERT_FALSE(bound.empty()) << name;
+        EXPECT_EQ(reachableFunctions(table), bound) << name;
+        EXPECT_FALSE(holdsOwnFunction(table)) << name << " holds its functions itself";
+        const LuaPlus::LuaObject again = global(c.name + std::wstring(L"Again"), c.push);
+        EXPECT_NE(metatableOf(table), nullptr) << name;
+        EXPECT_EQ(metatableOf(again), metatableOf(table)) << name;
+    }
+    // The sets of different kinds keep apart: a vector is no matrix.
+    EXPECT_NE(metatableOf(lua->GetGlobals().GetByName(L"vector")), metatableOf(lua->GetGlobals().GetByName(L"matrix")));
+    // And a method call still reaches its own receiver's data.
+    EXPECT_EQ(run(L"assert(vector:add(vectorAgain).x == 2 and listedJoint:id() == joint:id()) "
+                  L"assert(joint:id() ~= -1 and invalid:id() == -1 and listedAttribute:name() == attribute:name())"),
+              L"");
 }
 
 TEST_F(LuaBindingTest, TheDispatcherRefusesCallsWithoutAHostTable)
@@ -159,10 +272,16 @@ TEST_F(LuaBindingTest, CachedClosuresGiveTheFieldsOfAFreshBinding)
     const LuaPlus::LuaObject second = popObject(freshState);
     freshState->GetGlobals().SetObject(L"first", first);
     freshState->GetGlobals().SetObject(L"second", second);
-    EXPECT_EQ(freshState->DoString(L"local n = 0 "
-                                   L"for k, v in pairs(first) do assert(rawequal(second[k], v) or k == '__object') "
-                                   L"n = n + 1 end "
-                                   L"for k in pairs(second) do assert(first[k] ~= nil) end "
+    // Every field a script reaches: the table's own and its methods.
+    EXPECT_EQ(freshState->DoString(L"local function each(t, f) "
+                                   L"  for k, v in pairs(t) do f(k, v) end "
+                                   L"  local methods = getmetatable(t) and getmetatable(t).__index or {} "
+                                   L"  for k, v in pairs(methods) do if rawget(t, k) == nil then f(k, v) end end "
+                                   L"end "
+                                   L"local n = 0 "
+                                   L"each(first, function(k, v) assert(rawequal(second[k], v) or k == '__object') "
+                                   L"n = n + 1 end) "
+                                   L"each(second, function(k) assert(first[k] ~= nil) end) "
                                    L"assert(n == 41)"),
               0);
     std::wstring error;

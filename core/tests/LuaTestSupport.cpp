@@ -41,21 +41,64 @@ LuaPlus::LuaObject popObject(LuaPlus::LuaState* state)
     return object;
 }
 
-int functionCount(const LuaPlus::LuaObject& table)
+namespace {
+
+/// Adds the function fields of the table on top of `L` that `out` does not
+/// name yet.
+void addFunctionFields(lua_State* L, std::map<std::string, const void*>& out)
 {
-    lua_State* L = table.GetCState();
-    if (!table.IsTable())
-        return 0;
-    int count = 0;
-    table.Push(L);
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
-        if (lua_isfunction(L, -1))
-            ++count;
+        if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1))
+            out.emplace(lua_tostring(L, -2), lua_topointer(L, -1));
         lua_pop(L, 1);
     }
+}
+
+} // namespace
+
+std::map<std::string, const void*> reachableFunctions(const LuaPlus::LuaObject& table)
+{
+    std::map<std::string, const void*> functions;
+    if (!table.IsTable())
+        return functions;
+    lua_State* L = table.GetCState();
+    table.Push(L);
+    addFunctionFields(L, functions);
+    // Own fields that are not functions hide the methods of the same name.
+    std::map<std::string, const void*> hidden;
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING && !lua_isfunction(L, -1))
+            hidden.emplace(lua_tostring(L, -2), nullptr);
+        lua_pop(L, 1);
+    }
+    if (lua_getmetatable(L, -1)) {
+        lua_getfield(L, -1, "__index");
+        if (lua_istable(L, -1)) {
+            std::map<std::string, const void*> methods;
+            addFunctionFields(L, methods);
+            for (const auto& [name, function] : methods)
+                if (!hidden.count(name))
+                    functions.emplace(name, function);
+        }
+        lua_pop(L, 2);
+    }
     lua_pop(L, 1);
-    return count;
+    return functions;
+}
+
+int functionCount(const LuaPlus::LuaObject& table) { return static_cast<int>(reachableFunctions(table).size()); }
+
+LuaPlus::LuaObject reached(const LuaPlus::LuaObject& table, const char* name)
+{
+    lua_State* L = table.GetCState();
+    table.Push(L);
+    lua_getfield(L, -1, name);
+    const LuaPlus::LuaState view(L);
+    LuaPlus::LuaObject value(&view, -1);
+    lua_pop(L, 2);
+    return value;
 }
 
 void LuaHostFixture::SetUp()

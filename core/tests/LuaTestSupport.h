@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace KQX::test {
@@ -29,8 +30,10 @@ public:
     using XLuaScript::extractQuaternionFromTable;
     using XLuaScript::extractVector3FromTable;
     using XLuaScript::pushAttributeOnToStack;
+    using XLuaScript::pushAttributesOnToStack;
     using XLuaScript::pushKeyframeOnToStack;
     using XLuaScript::pushMatrixOnToStack;
+    using XLuaScript::pushObjectsOnToStack;
     using XLuaScript::pushQuaternionOnToStack;
     using XLuaScript::pushVector3OnToStack;
     using XLuaScript::XJointLimitFromStack;
@@ -55,8 +58,14 @@ std::wstring protectedCall(LuaPlus::LuaState* state, const std::function<void(Lu
 /// The value at the top of `state`'s stack as an object, popped.
 LuaPlus::LuaObject popObject(LuaPlus::LuaState* state);
 
-/// The number of function fields of a table.
+/// The functions a script reaches by name on a table, name to function
+/// (its address): the table's own function fields and those of its
+/// metatable's "__index" table that no own field hides.
+std::map<std::string, const void*> reachableFunctions(const LuaPlus::LuaObject& table);
+/// How many there are.
 int functionCount(const LuaPlus::LuaObject& table);
+/// What a script reads as `table.name` (through "__index").
+LuaPlus::LuaObject reached(const LuaPlus::LuaObject& table, const char* name);
 
 /// A started application whose active scene knows the scene definitions,
 /// with a host of the test's on the application's own Lua state owner.

@@ -249,11 +249,21 @@ TEST_F(LuaValueFunctionsTest, EveryValueFunctionNeedsAScene)
     // A table that carries the host but names no scene reaches every
     // handler, which refuses it before reading anything.
     ASSERT_EQ(run(L"plain = { 1, 2, 3, __object = S.__object }"), L"");
+    // The functions a value reaches: its own and its metatable's methods.
+    ASSERT_EQ(run(L"function functionsOf(t) "
+                  L"  local names = {} "
+                  L"  local function add(k, f) if type(f) == 'function' then names[#names + 1] = k end end "
+                  L"  for k, f in pairs(t) do add(k, f) end "
+                  L"  local meta = getmetatable(t) "
+                  L"  if meta and type(meta.__index) == 'table' then "
+                  L"    for k, f in pairs(meta.__index) do if rawget(t, k) == nil then add(k, f) end end "
+                  L"  end "
+                  L"  return names "
+                  L"end"),
+              L"");
     int functions = 0;
     for (const wchar_t* value : {L"S:vector()", L"S:quaternion()", L"S:matrix()"}) {
-        ASSERT_EQ(run(std::wstring(L"names = {} for name, f in pairs(") + value +
-                      L") do if type(f) == 'function' then names[#names + 1] = name end end"),
-                  L"");
+        ASSERT_EQ(run(std::wstring(L"names = functionsOf(") + value + L")"), L"");
         const int count = static_cast<int>(number(L"#names"));
         for (int i = 1; i <= count; ++i) {
             const std::wstring name = text(L"names[" + std::to_wstring(i) + L"]");

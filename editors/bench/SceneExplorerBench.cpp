@@ -106,6 +106,21 @@ std::vector<Item> pageStarts(Item first, Next next, int step)
     return pages;
 }
 
+/// The row below `item` in an expanded plain tree. (The tree's own
+/// GetNextVisible answers only rows on screen, which would end the walk at
+/// the first page.)
+wxTreeItemId nextRow(const wxTreeCtrl& tree, const wxTreeItemId& item)
+{
+    wxTreeItemIdValue cookie;
+    if (tree.IsExpanded(item))
+        if (const wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk())
+            return child;
+    for (wxTreeItemId at = item; at.IsOk(); at = tree.GetItemParent(at))
+        if (const wxTreeItemId sibling = tree.GetNextSibling(at); sibling.IsOk())
+            return sibling;
+    return wxTreeItemId();
+}
+
 /// Repaints the window now: GTK 3 paints only from its event loop, so the
 /// pending events are handled too.
 void paint(wxWindow& window)
@@ -157,7 +172,7 @@ void BM_OpenAndScroll(benchmark::State& state)
     wxFrame* host = bench.frame;
 
     Beside open, scroll;
-    std::size_t items = 0, pages = 0;
+    std::size_t items = 0, pages = 0, plainPageCount = 0;
     // How many paints each scroll made, so that the figures are known to
     // hold real paints.
     int paints = 0, plainPaints = 0;
@@ -197,7 +212,8 @@ void BM_OpenAndScroll(benchmark::State& state)
         }));
 
         const std::vector<wxTreeItemId> plainPages = pageStarts<wxTreeItemId>(
-            plain->GetRootItem(), [&](const wxTreeItemId& item) { return plain->GetNextVisible(item); }, rows);
+            plain->GetRootItem(), [&](const wxTreeItemId& item) { return nextRow(*plain, item); }, rows);
+        plainPageCount = plainPages.size();
         plain->Bind(wxEVT_PAINT, counting(plainPaints));
         scroll.plain.push_back(timedMs([&] {
             for (const wxTreeItemId& page : plainPages) {
@@ -213,6 +229,7 @@ void BM_OpenAndScroll(benchmark::State& state)
     }
     state.counters["items"] = double(items);
     state.counters["pages"] = double(pages);
+    state.counters["plain_pages"] = double(plainPageCount);
     state.counters["paints"] = double(paints) / double(state.iterations());
     state.counters["plain_paints"] = double(plainPaints) / double(state.iterations());
     open.report(state, "open");

@@ -14,6 +14,7 @@
 #include <wx/imaglist.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace wxUtils {
 
@@ -482,27 +483,20 @@ void TreeControl::scrollByOvershoot(int overshoot)
     const int d = scrollDeltaForOvershoot(overshoot, m_itemHeight);
     if (d == 0)
         return;
-    if (KQScrollBar* bar = getVerticalScrollBar())
-        bar->setScrollPosition(bar->getScrollPosition() + d, true);
+    if (KQScrollBar* bar = getVerticalScrollBar()) {
+        bar->setScrollPosition(bar->getScrollPosition() + d, false);
+        bar->Refresh();
+    }
 }
 
-void TreeControl::doEnsureVisible(TreeItem* item)
+void TreeControl::scrollIntoView(const TreeItem& item)
 {
-    item->Show();
-    if (boundsDirty()) {
-        // Expanding its ancestors moved the item: the next paint lays it
-        // out and scrolls with the fresh place.
-        m_pendingVisibleItem = item;
-        redraw();
-        return;
-    }
     KQScrollPanel* panel = getScrollablePanel();
     const int h = panel->GetClientSize().y;
-    const int t = item->getY() - panel->getScrollY();
-    const int b = t + item->getHeight();
+    const int t = item.getY() - panel->getScrollY();
+    const int b = t + item.getHeight();
     const int overshoot = b >= h ? b - h : (t < 0 ? t : 0);
     scrollByOvershoot(overshoot);
-    Refresh();
 }
 
 bool TreeControl::EnsureWholeSelectionVisible()
@@ -747,11 +741,24 @@ void TreeControl::onPaintScrollPanel(wxPaintEvent&)
     KQScrollWindowRedrawDisabler noRedraw(*this);
     KQFastBufferedDC& dc = *m_bufferedDC;
     dc.start();
+    // An item waiting to come into view is scrolled to before anything is
+    // drawn, so that this one paint shows the rows at their new place.
+    TreeItem* pending = std::exchange(m_pendingVisibleItem, nullptr);
+    if (pending)
+        pending->Show();
     if (boundsDirty())
         computeBounds(dc);
+    KQScrollPanel* panel = getScrollablePanel();
+    const int scrolledFrom = panel->getScrollY();
+    if (pending)
+        scrollIntoView(*pending);
+    // A paint of part of the panel cannot show the rest at the new place.
+    if (panel->getScrollY() != scrolledFrom &&
+        panel->GetUpdateRegion().Contains(wxRect(panel->GetClientSize())) != wxInRegion)
+        panel->Refresh(false);
     dc.SetBackground(GUIServices::getInstance()->getControlBackgroundBrush());
     dc.Clear();
-    getScrollablePanel()->PrepareDC(dc);
+    panel->PrepareDC(dc);
     renderTreeItems(dc);
     m_controller->OnPaint(dc);
     dc.blit();
@@ -778,10 +785,6 @@ void TreeControl::renderTreeItems(wxDC& dc)
         }
     if (m_root)
         m_root->Draw(dc, top, bottom, right);
-    if (TreeItem* pending = m_pendingVisibleItem) {
-        m_pendingVisibleItem = nullptr;
-        doEnsureVisible(pending);
-    }
 }
 
 namespace {

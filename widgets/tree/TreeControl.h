@@ -151,7 +151,8 @@ public:
     /// longer highlighted as the item of a context menu.
     void onPopupDismissed(wxCommandEvent& event);
 
-    /// Scrolls the item into view at the next paint.
+    /// Scrolls the item into view at the next paint, before that paint
+    /// draws: one paint shows the rows at their new place.
     bool EnsureVisible(TreeItem* item);
     bool EnsureWholeSelectionVisible();
     /// How far an overshoot of the client area scrolls: grown in its own
@@ -241,7 +242,8 @@ protected:
     bool initDragDropEvent(TreeEvent& event, TreeItem* item, const wxPoint& point, bool copy);
     void highlightCurrentSelectionSet(wxDC& dc, int top, int bottom, int right);
     void highlightCurrentFocusItem(wxDC& dc, int top, int bottom, int right);
-    void doEnsureVisible(TreeItem* item);
+    /// Scrolls the laid-out item into view by whole rows; the caller paints.
+    void scrollIntoView(const TreeItem& item);
     /// Moves the vertical bar by the overshoot, grown to whole rows.
     void scrollByOvershoot(int overshoot);
     /// A tree event with the tree's id and the tree as object.

@@ -21,6 +21,7 @@
 #include <wx/frame.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -609,6 +610,64 @@ TEST_F(SceneExplorerTest, AMissingIconFileGivesABlankIcon)
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             ASSERT_EQ(icon.GetAlpha(x, y), 0);
+}
+
+/// The explorer's rows on screen: the scrolled panel's area of a screenshot.
+wxImage shownRows(const XSceneExplorer& explorer, const std::string& name)
+{
+    const wxUtils::KQScrollPanel* panel = explorer.getScrollablePanel();
+    const wxRect area(panel->ClientToScreen(wxPoint(0, 0)), panel->GetClientSize());
+    return wxUtils::test::saveScreenshot(name).GetSubImage(area);
+}
+
+// Bringing a page of a long expanded tree into view paints it once, and
+// that paint shows what a full repaint at the new place shows: down to the
+// middle, to the last row, back to the top, to a row deep in a chain.
+TEST_F(SceneExplorerTest, APageScrolledIntoViewShowsTheRowsOfAFullRepaint)
+{
+    std::vector<std::vector<XObject>> chains;
+    for (int t = 0; t < 40; ++t) {
+        std::vector<XObject> chain{make(L"Transform", L"transform" + std::to_wstring(t))};
+        for (int j = 0; j < 4; ++j)
+            chain.push_back(make(L"Joint", L"joint" + std::to_wstring(j), chain.back()));
+        chains.push_back(chain);
+    }
+    frame->SetClientSize(320, 400);
+    explorer->SetSize(frame->GetClientSize());
+    frame->Show();
+    wxUtils::test::settleUntil([&] { return frame->IsShownOnScreen(); });
+    explorer->ExpandAll(explorer->GetRoot());
+    explorer->Refresh(false);
+    explorer->Update();
+    wxUtils::test::settleFor(200);
+
+    const wxUtils::KQScrollPanel* panel = explorer->getScrollablePanel();
+    const struct {
+        const char* name;
+        TreeItem* row;
+    } pages[] = {
+        {"middle", item(chains[20][4])},
+        {"last", item(chains[39][4])},
+        {"top", item(chains[0][0])},
+        {"deep", item(chains[10][3])},
+    };
+    for (const auto& page : pages) {
+        ASSERT_NE(page.row, nullptr) << page.name;
+        explorer->EnsureVisible(page.row);
+        explorer->Update();
+        const wxImage once = shownRows(*explorer, std::string("explorer-scrolled-") + page.name);
+        const int top = page.row->getY() - panel->getScrollY();
+        EXPECT_GE(top, 0) << page.name;
+        EXPECT_LE(top + page.row->getHeight(), panel->GetClientSize().y) << page.name;
+
+        explorer->Refresh(false);
+        explorer->Update();
+        wxUtils::test::settleFor(100);
+        const wxImage full = shownRows(*explorer, std::string("explorer-repainted-") + page.name);
+        ASSERT_EQ(once.GetSize(), full.GetSize());
+        EXPECT_EQ(std::memcmp(once.GetData(), full.GetData(), std::size_t(once.GetWidth()) * once.GetHeight() * 3), 0)
+            << page.name << ": the scrolling paint showed other rows than a full repaint";
+    }
 }
 
 } // namespace SceneExplorerTest

@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -520,6 +521,89 @@ TEST_F(TreeControlTest, PaintingSkipsChildrenBelowTheAreaAndDrawsTheSameRows)
     const wxImage many = picture(600);
     ASSERT_EQ(few.GetSize(), many.GetSize());
     EXPECT_EQ(std::memcmp(few.GetData(), many.GetData(), std::size_t(few.GetWidth()) * few.GetHeight() * 3), 0);
+}
+
+/// Records the label of every row it draws.
+struct RecordedItem : TreeItem {
+    RecordedItem(const wxString& label, TreeControl& tree, std::vector<TreeItem*>& drawn)
+        : TreeItem(label, tree), m_drawn(drawn)
+    {
+    }
+    void DrawTreeItem(wxDC& dc) override
+    {
+        m_drawn.push_back(this);
+        TreeItem::DrawTreeItem(dc);
+    }
+    std::vector<TreeItem*>& m_drawn;
+};
+
+// Bringing an item into view costs one paint, and that paint already draws
+// the rows at their new place: down a long list, into a collapsed branch
+// (laid out again first), back to the top, and an item already in view.
+TEST_F(TreeControlTest, EnsureVisiblePaintsOnceWithTheRowsAtTheirNewPlace)
+{
+    TC* tree = makeTree(0);
+    std::vector<TreeItem*> drawn;
+    const auto row = [&](TreeItem* parent, const std::string& label) {
+        auto* item = new RecordedItem(label, *tree, drawn);
+        parent->AddChild(item);
+        return item;
+    };
+    auto* root = new RecordedItem("root", *tree, drawn);
+    tree->SetRoot(root);
+    std::vector<TreeItem*> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back(row(root, "row " + std::to_string(i)));
+    TreeItem* branch = row(root, "branch");
+    std::vector<TreeItem*> leaves;
+    for (int i = 0; i < 30; ++i)
+        leaves.push_back(row(branch, "leaf " + std::to_string(i)));
+    branch->Collapse();
+    // A fixed column width: no horizontal bar comes or goes with the rows,
+    // which would resize the page (and paint it again).
+    tree->setColumnAutosize(0, false);
+    tree->setColumnWidth(0, 200);
+    KQScrollPanel* panel = tree->getScrollablePanel();
+    int paints = 0;
+    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    show();
+
+    const struct {
+        const char* name;
+        TreeItem* item;
+        bool scrolls;
+    } cases[] = {
+        {"down the list", rows[150], true},
+        {"into a collapsed branch", leaves[20], true},
+        {"back to the top", rows[0], true},
+        {"already in view", rows[3], false},
+    };
+    for (const auto& c : cases) {
+        const int scrolledFrom = panel->getScrollY();
+        drawn.clear();
+        paints = 0;
+        tree->EnsureVisible(c.item);
+        tree->Update();
+        const std::vector<TreeItem*> firstPaint = drawn;
+        test::settleFor(200);
+        EXPECT_EQ(paints, 1) << c.name;
+        EXPECT_EQ(panel->getScrollY() != scrolledFrom, c.scrolls) << c.name;
+        const int top = panel->getScrollY();
+        const int bottom = top + panel->GetClientSize().y;
+        EXPECT_GE(c.item->getY(), top) << c.name;
+        EXPECT_LE(c.item->getY() + c.item->getHeight(), bottom) << c.name;
+        // The first paint drew the item and the rows at the new place (with
+        // the row just beyond either edge, where the connectors run).
+        EXPECT_NE(std::find(firstPaint.begin(), firstPaint.end(), c.item), firstPaint.end()) << c.name;
+        const int edge = tree->getItemHeight();
+        for (const TreeItem* item : firstPaint)
+            EXPECT_TRUE(item->getY() + item->getHeight() > top - edge && item->getY() < bottom + edge)
+                << c.name << ": " << item->GetLabel() << " drawn out of view";
+    }
+    EXPECT_TRUE(branch->IsExpanded());
 }
 
 /// Counts the calls that reach it.
