@@ -111,6 +111,9 @@ public:
     /// Reports the open transient block's changes so far. For registered
     /// databases.
     void CommitTransient();
+    /// Has the editors that hold typed edits not yet written write them
+    /// (db::PendingEdits); nothing when not registered.
+    void ApplyPendingEdits();
 
     // Look-ups (failures log through the application, see XDatabaseLookup.cpp).
     XObject Object(int id) const;
