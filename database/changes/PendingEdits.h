@@ -30,8 +30,8 @@ public:
 
 protected:
     PendingEdits() = default;
-    /// Leaves the database joined.
-    ~PendingEdits();
+    /// Leaves the database joined (virtual: the database is a friend).
+    virtual ~PendingEdits();
 
 private:
     friend class Database;
