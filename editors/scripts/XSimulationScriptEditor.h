@@ -97,9 +97,6 @@ public:
     /// The pages in the order start, update, end; null until Create.
     VEK::ScriptEditor::EditorData* Page(int index) const { return m_pages[index]; }
 
-    /// True while typing is held that the scene does not have yet.
-    bool HasPendingEdits() const { return m_pending; }
-
     void OnSceneRegistered(KQX::XScene* scene) override;
     void OnSceneLoaded(KQX::XScene* scene) override;
     void OnSceneChanged(const KQX::XSceneChange& change, bool transient) override;
