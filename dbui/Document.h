@@ -81,9 +81,8 @@ public:
     /// The title, followed by " *" when the database changed since the last save.
     std::wstring getTitleWithChangeIndicator() const;
     bool hasChangedSinceLastSave() const;
-    /// Has the database's holders write the edits they still hold
-    /// (db::PendingEdits), so that what the database holds is what the user
-    /// sees. Every save and the save prompt do it first; a caller that
+    /// Asks the database's holders of pending edits (db::PendingEdits) to
+    /// write them, so that what the database holds is what the user sees. Every save and the save prompt do it first; a caller that
     /// writes the file itself (saveFile) does it before it asks
     /// hasChangedSinceLastSave.
     void applyPendingEdits();

@@ -111,7 +111,7 @@ public:
     /// Reports the open transient block's changes so far. For registered
     /// databases.
     void CommitTransient();
-    /// Has the editors that hold typed edits not yet written write them
+    /// Asks the editors that hold typing not yet written to write it
     /// (db::PendingEdits); nothing when not registered.
     void ApplyPendingEdits();
 
