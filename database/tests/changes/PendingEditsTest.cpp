@@ -14,6 +14,7 @@ namespace db {
 namespace {
 
 using test::DatabaseFixture;
+using test::TestDatabase;
 
 /// Holds a label it writes into its node, in a block of its own, when asked.
 class HeldLabel final : public PendingEdits {
