@@ -267,6 +267,7 @@ bool Kalvora::canCloseScene()
     if (!m_sceneDocument)
         return true;
     KQX::XApplication::Instance().SetActiveScene(0);
+    m_sceneDocument->applyPendingEdits(); // typing not yet written counts as a change
     if (m_messageSink && m_messageSink->unattended() && m_sceneDocument->hasChangedSinceLastSave()) {
         // Nobody is there to answer the question: the work goes to the
         // recovery file and the run may end.

@@ -205,6 +205,8 @@ void Kalvora::stopKeepingTheWork(const std::wstring& why)
     // Every modal dialog, the save question included, ends as Cancel; the
     // close waits until its loop has returned (processExitRequest).
     cancelModalDialogs();
+    if (m_sceneDocument)
+        m_sceneDocument->applyPendingEdits();
     if (m_sceneDocument && m_sceneDocument->hasChangedSinceLastSave()) {
         // No question can be asked: the work goes to the recovery file.
         const std::wstring recovery = m_sceneDocument->getCrashRecoveryFilename();
@@ -236,7 +238,10 @@ void Kalvora::watchTheDisplay()
 void Kalvora::keepTheWorkAsItStands(const wchar_t* why)
 {
     logWarning(why);
-    if (!m_sceneDocument || !m_sceneDocument->hasChangedSinceLastSave())
+    if (!m_sceneDocument)
+        return;
+    m_sceneDocument->applyPendingEdits();
+    if (!m_sceneDocument->hasChangedSinceLastSave())
         return;
     // Only the file is written: the document's title and history would
     // reach for windows and a display that may be gone.

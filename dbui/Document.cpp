@@ -107,6 +107,12 @@ bool Document::hasChangedSinceLastSave() const
     return m_changedBeyondHistory || m_database->hasChangedSinceCheckpoint();
 }
 
+void Document::applyPendingEdits()
+{
+    if (m_database)
+        m_database->applyPendingEdits();
+}
+
 std::wstring Document::getMostRecentFile() const
 {
     if (!m_fileHistory || m_fileHistory->getFileCount() == 0)
@@ -246,6 +252,7 @@ Document::ErrorCode Document::save()
 
 Document::ErrorCode Document::save(const std::wstring& path)
 {
+    applyPendingEdits();
     if (refuseUnwritable(path))
         return Cancelled;
     m_lastSaveFile = path;
@@ -317,6 +324,7 @@ Document::ErrorCode Document::saveAfterCrash()
 
 Document::ErrorCode Document::userSavedOrAgreedToLoss()
 {
+    applyPendingEdits();
     if (!hasChangedSinceLastSave())
         return Done;
     switch (showPromptForSaveDialog()) {

@@ -81,6 +81,11 @@ public:
     /// The title, followed by " *" when the database changed since the last save.
     std::wstring getTitleWithChangeIndicator() const;
     bool hasChangedSinceLastSave() const;
+    /// Asks the database's holders of pending edits (db::PendingEdits) to
+    /// write them, so that what the database holds is what the user sees. Every save and the save prompt do it first; a caller that
+    /// writes the file itself (saveFile) does it before it asks
+    /// hasChangedSinceLastSave.
+    void applyPendingEdits();
 
     /// The recent-files list (not owned; null for none) that opens and saves add to.
     void setFileHistory(wxUtils::KQFileHistory2* history) { m_fileHistory = history; }

@@ -92,6 +92,7 @@ bool XSimulationEngine::continueProcess()
 void XSimulationEngine::doSimulationStartupProcess()
 {
     KQX::XScene& scene = activeScene();
+    scene.ApplyPendingEdits(); // the scripts run as the pages show them
     scene.Stop();
     scene.BeginChangeBlock(true);
     m_scripts = std::make_unique<XSimulationScripts>();

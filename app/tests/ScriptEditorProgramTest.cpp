@@ -4,13 +4,16 @@
 // is coloured (its reserved word in the "Lua Reserved Word" colour) and F5
 // runs it, making a joint; Window > Simulation Scripts shows the scene's
 // scripts, and after the update script is edited File > New asks to save
-// the scene. Each step keeps its screenshot.
+// the scene: typing there followed at once by a save is in the file, and
+// what is typed after is in the recovery file of the unattended quit. Each
+// step keeps its screenshot.
 #include "app/tests/ProgramWindowTest.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace script_editor_program_test {
@@ -25,6 +28,13 @@ int windowBottom(const wxImage& screen, int x)
         if (screen.GetRed(x, y) + screen.GetGreen(x, y) + screen.GetBlue(x, y) > 0)
             return y;
     return -1;
+}
+
+/// The whole content of a file; empty when it cannot be read.
+std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 class ScriptEditorProgramTest : public ProgramWindowTest {
@@ -153,6 +163,20 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
               "steps = (steps or 0) + 1");
     EXPECT_EQ(query(settings + ":attribute('StartScript'):get()"), "");
 
+    // More typing and, at once, what File > Save runs, the caret still in
+    // the page (the floating pane's keys do not reach the main window's
+    // accelerators): the typing is in the file.
+    const wxPoint inPage(simulation.x + simulation.width * 2 / 3, simulation.y + simulation.height / 2);
+    typeAt(inPage, " -- saved");
+    ASSERT_TRUE(remote("app.saveScene()"));
+    drawnScreen(program);
+    saveScreenshot("script-editor-6b-saved");
+    const std::string saved = "steps = (steps or 0) + 1 -- saved";
+    EXPECT_EQ(query(settings + ":attribute('UpdateScript'):get()"), saved);
+    EXPECT_NE(readText(program.root() / "work.kvx").find(saved), std::string::npos) << "the typing reached the file";
+    typeAt(inPage, " -- asked");
+    const std::string asked = saved + " -- asked";
+
     // File > New asks to save the scene first; Escape keeps it.
     ASSERT_TRUE(clickAndSync(program, attributesPanePoint()));
     EXPECT_TRUE(chooseFromMenuBar(program, 'f', 'n'));
@@ -160,8 +184,18 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
     stillScreen();
     saveScreenshot("script-editor-7-new-asks");
     ASSERT_TRUE(keyAndSync(program, WXK_ESCAPE));
-    EXPECT_EQ(query(settings + ":attribute('UpdateScript'):get()"), "steps = (steps or 0) + 1") << "the scene stays";
+    EXPECT_EQ(query(settings + ":attribute('UpdateScript'):get()"), asked) << "the scene stays";
     EXPECT_EQ(query("#app.scene():objectsByType('Joint')"), "1");
+
+    // Ctrl+Q: nobody is there to answer, the typing goes to the recovery file.
+    sendKey('q', wxMOD_CONTROL);
+    EXPECT_EQ(program.wait(60), 0);
+    const int kept = program.findLine("Unsaved changes of the scene kept in '");
+    ASSERT_GE(kept, 0) << program.logTail();
+    const std::string line = program.logLines()[kept];
+    const size_t from = line.find('\'') + 1;
+    const std::string recovery = line.substr(from, line.rfind('\'') - from);
+    EXPECT_NE(readText(recovery).find(asked), std::string::npos) << recovery;
 }
 
 TEST_F(ScriptEditorProgramTest, QuittingWithAModifiedScriptPageAsksAndCancelKeepsIt)

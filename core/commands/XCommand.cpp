@@ -38,6 +38,10 @@ XObject XCommand::Run(XScene* scene, KQutils::Vector<XObject>& results)
         command->SetWorkingScene(m_workingScene);
         if (command->isRunAllowed()) {
             const bool outermost = runDepth == 0;
+            // Typing an editor still holds goes in first, as its own step:
+            // the command works on the scene the user sees.
+            if (outermost)
+                command->Scene().ApplyPendingEdits();
             const RunDepth depth;
             const XNothingDoneWatch watch(command->Scene());
             command->onPreRun();

@@ -70,6 +70,12 @@ void XDatabase::CancelChangeBlock() { m_sceneGraph->cancel(); }
 
 void XDatabase::CommitTransient() { m_sceneGraph->commitTransient(); }
 
+void XDatabase::ApplyPendingEdits()
+{
+    if (m_sceneGraph)
+        m_sceneGraph->applyPendingEdits();
+}
+
 XChangeBlock::XChangeBlock(XDatabase& database, std::wstring label, bool transient)
     : m_database(database), m_label(std::move(label))
 {

@@ -111,6 +111,9 @@ public:
     /// Reports the open transient block's changes so far. For registered
     /// databases.
     void CommitTransient();
+    /// Asks the editors that hold typing not yet written to write it
+    /// (db::PendingEdits); nothing when not registered.
+    void ApplyPendingEdits();
 
     // Look-ups (failures log through the application, see XDatabaseLookup.cpp).
     XObject Object(int id) const;

@@ -69,6 +69,8 @@ Database::Database() : Database(std::wstring(), nullptr, false) {}
 
 Database::~Database()
 {
+    for (PendingEdits* holder : m_pendingEdits)
+        holder->m_database = nullptr;
     Registry::getInstance().unregisterDatabase(this);
     m_runtimeIDs->clear();
     m_runtimeIDs.reset();

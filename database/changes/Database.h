@@ -47,6 +47,7 @@
 #include "database/changes/DatabaseObserver.h"
 #include "database/changes/DirtiedAttributes.h"
 #include "database/changes/DiscardList.h"
+#include "database/changes/PendingEdits.h"
 #include "database/attributes/Memento.h"
 #include "database/changes/UndoObserver.h"
 #include "database/kqtl/BlockHashTable.h"
@@ -172,6 +173,12 @@ public:
     bool hasState(int bits) const { return (m_state & bits) != 0; }
     /// Number of open change blocks.
     int getChangeBlockDepth() const { return m_depth; }
+
+    /// Asks every holder of pending edits (PendingEdits.h) to write them, in
+    /// the order they joined; undo and redo do it first. Nothing while a
+    /// block is open or the database is cancelling, undoing, redoing or
+    /// notifying: what a holder wrote then would join work not its own.
+    void applyPendingEdits();
 
     /// While one lives, the values written are pure caches of computed
     /// results (an evaluation pass): a write outside a block commits only
@@ -547,6 +554,9 @@ private:
     /// Drops the oldest undo items while there are more than the limit.
     void applyUndoLimit();
 
+    friend class PendingEdits;
+    /// The holders of pending edits, in the order they joined (not owned).
+    std::vector<PendingEdits*> m_pendingEdits;
     int m_state = 0;
     /// One bit per kind (bit AttributeType) left out of
     /// onAttributeValueChangedImmediate.

@@ -349,6 +349,9 @@ bool Database::undoDroppingRedo()
 
 bool Database::replayNewestItem(bool undoing, bool keepOpposite)
 {
+    // Typing held by a page becomes the newest step first, so that it is
+    // what an undo takes back.
+    applyPendingEdits();
     std::vector<std::unique_ptr<UndoItem>>& stack = undoing ? m_undoStack : m_redoStack;
     if (m_depth > 0 || stack.empty())
         return false;

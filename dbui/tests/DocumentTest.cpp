@@ -3,6 +3,7 @@
 // folder.
 
 #include "dbui/Document.h"
+#include "database/changes/PendingEdits.h"
 
 #include "database/Library.h"
 #include "database/tests/support/DatabaseTestTypes.h"
@@ -179,6 +180,45 @@ TEST_F(DocumentTest, OperationsSetTitleFileAndTellObserversInOrder)
     EXPECT_EQ(calls.calls, (std::vector<std::string>{"saved"}));
     EXPECT_EQ(document.getTitle(), L"copy");
     EXPECT_TRUE(sink.texts.empty()); // nothing asked: no changes, no file in the way
+}
+
+/// Holds a weight for a node, written in a block of its own when asked, as
+/// a text page holds its typing until it pauses.
+class HeldWeight final : public db::PendingEdits {
+public:
+    void applyPendingEdits() override
+    {
+        if (!node || held == 0)
+            return;
+        db::ChangeBlock block(pendingEditsDatabase(), L"Typing");
+        db::test::DatabaseFixture::weight(*node).setValue(held);
+        held = 0;
+    }
+    db::Node* node = nullptr;
+    int held = 0;
+};
+
+// A save writes what is still held, and the save prompt of a close counts
+// it as a change, though the database has not heard of it yet.
+TEST_F(DocumentTest, EditsHeldOutsideTheDatabaseAreSavedAndAskedAbout)
+{
+    HeldWeight page;
+    page.node = change();
+    page.holdPendingEditsOf(&database);
+    ASSERT_EQ(document.save(path("held.kvx")), Document::Done);
+
+    page.held = 8;
+    sink.answers = {Cancel};
+    EXPECT_EQ(document.closeIfAllowed(), Document::Cancelled) << "the close asked first";
+    EXPECT_EQ(sink.texts, std::vector<std::wstring>{L"Would you like to save your changes?"});
+    EXPECT_EQ(weight(*page.node).getValue(), 8);
+
+    page.held = 9;
+    ASSERT_EQ(document.save(path("held.kvx")), Document::Done);
+    EXPECT_FALSE(document.hasChangedSinceLastSave());
+    ASSERT_EQ(document.open(path("held.kvx")), Document::Done);
+    ASSERT_EQ(database.nodes().size(), 1u);
+    EXPECT_EQ(weight(*database.nodes().getNode(0)).getValue(), 9) << "the held weight is in the file";
 }
 
 // Fault guarded: a failed open used to close the open document first and

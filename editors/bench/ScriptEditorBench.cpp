@@ -1,18 +1,23 @@
-// One keystroke in a 10,000-line page of each script editor, beside the
-// same insertion into a plain wxStyledTextCtrl holding the same text.
+// One keystroke in a 10,000- and a 100,000-line page of each script editor,
+// beside the same insertion into a plain wxStyledTextCtrl holding the same
+// text; the cost of a keystroke should not grow with the page.
 //
 // A keystroke is one character inserted at the end of the page's first
 // line; the editors hear it as a text change: the application editor
-// compares the page's whole text with its saved text (the tab's modified
-// marker) and updates its tools; the simulation editor also writes its
-// three pages into the scene's settings (one transient change of three
-// text attributes, the update page holding the 10,000 lines). Each timed
-// insertion is taken back, untimed, so every keystroke meets the same text.
-// "ours_us", "plain_us" and "ratio" are medians and their quotient.
+// checks the page against its saved text (the tab's modified marker) and
+// updates its tools; the simulation editor holds the typing until it
+// pauses. Each timed insertion is taken back, untimed, so every keystroke
+// meets the same text. "ours_us", "plain_us" and "ratio" are medians and
+// their quotient.
+//
+// BM_SimulationEditorPause times what the pause then costs once: the three
+// pages written into the scene's settings in one transient change (the
+// update page holding the lines), as the scene asks for it before a save.
 //
 // Needs a display: run under xvfb-run.
 
 #include "core/bench/BenchApplication.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XModule.h"
 #include "core/objects/XRenderObject.h"
 #include "core/objects/XSceneSettings.h"
@@ -39,8 +44,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using KQX::bench::ApplicationScope;
 
-constexpr int kLines = 10000;
-
 bool toolkitUp()
 {
     static const bool up = [] {
@@ -53,10 +56,10 @@ bool toolkitUp()
     return up;
 }
 
-wxString pageText()
+wxString pageText(int lines)
 {
     wxString text;
-    for (int line = 0; line < kLines; ++line)
+    for (int line = 0; line < lines; ++line)
         text << "local value" << line << " = math.sin(" << line << ") * 2\n";
     return text;
 }
@@ -138,10 +141,31 @@ void BM_ApplicationEditorKeystroke(benchmark::State& state)
         return editor;
     });
     wxUtils::KQScriptControl& page = *editor->Control()->getCurrentEditor();
-    page.SetText(pageText());
+    page.SetText(pageText(static_cast<int>(state.range(0))));
     compareWithPlain(state, *host.frame, page);
 }
-BENCHMARK(BM_ApplicationEditorKeystroke)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplicationEditorKeystroke)->Arg(10000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+/// A simulation script editor whose update page holds `lines` lines, the
+/// page selected.
+struct SimulationHost {
+    SimulationHost(ApplicationScope& app, int lines)
+        : host([&](wxWindow* parent) {
+              prepareScene(app.scene());
+              app.scene().BeginChangeBlock(true);
+              app.scene().SceneSettings().UpdateScript().SetString(pageText(lines).ToStdWstring());
+              app.scene().EndChangeBlock();
+              editor = new KQXUI::XSimulationScriptEditor(app.scene());
+              editor->Create(parent, nullptr, nullptr);
+              return editor;
+          })
+    {
+        editor->Control()->activateScript(1);
+    }
+    wxStyledTextCtrl& page() const { return *editor->Page(1)->control; }
+    KQXUI::XSimulationScriptEditor* editor = nullptr;
+    Host host;
+};
 
 void BM_SimulationEditorKeystroke(benchmark::State& state)
 {
@@ -150,19 +174,33 @@ void BM_SimulationEditorKeystroke(benchmark::State& state)
         return;
     }
     ApplicationScope app;
-    prepareScene(app.scene());
-    app.scene().BeginChangeBlock(true);
-    app.scene().SceneSettings().UpdateScript().SetString(pageText().ToStdWstring());
-    app.scene().EndChangeBlock();
-    KQXUI::XSimulationScriptEditor* editor = nullptr;
-    Host host([&](wxWindow* parent) {
-        editor = new KQXUI::XSimulationScriptEditor(app.scene());
-        editor->Create(parent, nullptr, nullptr);
-        return editor;
-    });
-    editor->Control()->activateScript(1);
-    compareWithPlain(state, *host.frame, *editor->Page(1)->control);
+    SimulationHost simulation(app, static_cast<int>(state.range(0)));
+    compareWithPlain(state, *simulation.host.frame, simulation.page());
 }
-BENCHMARK(BM_SimulationEditorKeystroke)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulationEditorKeystroke)->Arg(10000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void BM_SimulationEditorPause(benchmark::State& state)
+{
+    if (!toolkitUp()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    ApplicationScope app;
+    SimulationHost simulation(app, static_cast<int>(state.range(0)));
+    wxStyledTextCtrl& page = simulation.page();
+    std::vector<double> pauseUs;
+    for (auto _ : state) {
+        const int at = page.GetLineEndPosition(0);
+        page.InsertText(at, "x");
+        const Clock::time_point start = Clock::now();
+        app.scene().ApplyPendingEdits();
+        pauseUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        page.DeleteRange(at, 1);
+        app.scene().ApplyPendingEdits();
+        app.scene().SceneGraph()->clearUndoHistory(); // the steps would pile up
+    }
+    state.counters["pause_us"] = median(pauseUs);
+}
+BENCHMARK(BM_SimulationEditorPause)->Arg(10000)->Arg(100000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 } // namespace

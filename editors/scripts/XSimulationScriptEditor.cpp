@@ -2,11 +2,13 @@
 
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XSceneSettings.h"
 #include "editors/scripts/XScriptEditor.h"
 #include "widgets/script/KQScriptControl.h"
 
 #include <wx/sizer.h>
+#include <wx/stc/stc.h>
 
 namespace KQXUI {
 
@@ -49,9 +51,11 @@ private:
 void XSimulationScriptControl::onScintillaChanged(wxStyledTextEvent& event)
 {
     VEK::ScriptEditor::onScintillaChanged(event);
-    if (m_owner)
-        m_owner->storeScripts();
+    if (m_owner && (event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
+        m_owner->pageEdited();
 }
+
+void XSimulationScriptEditor::PendingStore::applyPendingEdits() { m_owner.storeScripts(); }
 
 const wxString XSimulationScriptEditor::StartSimulationScriptTitle = " Start Simulation ";
 const wxString XSimulationScriptEditor::UpdateSimulationScriptTitle = " Update Simulation ";
@@ -60,13 +64,18 @@ const wxString XSimulationScriptEditor::EndSimulationScriptTitle = " End Simulat
 int XSimulationScriptEditor::EditorIndex = -1;
 
 XSimulationScriptEditor::XSimulationScriptEditor(KQX::XScene& scene)
-    : XEditor(scene), m_editorIndex(++EditorIndex)
+    : XEditor(scene), m_editorIndex(++EditorIndex), m_pauseTimer(this)
 {
     KQX::XApplication::Instance().AddSceneObserver(this);
 }
 
 XSimulationScriptEditor::~XSimulationScriptEditor()
 {
+    m_pauseTimer.Stop();
+    // The scene graph lets its holders go when it goes first: the scene is
+    // still there exactly when the store is still joined.
+    if (m_pendingStore.pendingEditsDatabase())
+        storeScripts();
     if (KQX::XApplication* application = KQX::XApplication::Existing())
         application->RemoveSceneObserver(this);
     if (m_control) {
@@ -92,17 +101,25 @@ bool XSimulationScriptEditor::Create(wxWindow* parent, VEK::LayoutManager* layou
     SetSizer(sizer);
 
     const wxString titles[3] = {StartSimulationScriptTitle, UpdateSimulationScriptTitle, EndSimulationScriptTitle};
-    for (int page = 0; page < 3; ++page)
+    for (int page = 0; page < 3; ++page) {
         m_pages[page] = m_control->createNewScript(titles[page], false, false);
+        if (m_pages[page] && m_pages[page]->control)
+            m_pages[page]->control->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+                event.Skip();
+                storeScripts();
+            });
+    }
     // The page the panel made for itself goes, so the start page is first.
     m_control->closeScript(0);
-    loadScripts();
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { storeScripts(); }, m_pauseTimer.GetId());
+    m_pendingStore.holdPendingEditsOf(Scene().SceneGraph());
+    loadScripts(Reload::All);
     m_control->activateScript(0);
     updateSyntaxHighlighting();
     return true;
 }
 
-void XSimulationScriptEditor::loadScripts()
+void XSimulationScriptEditor::loadScripts(Reload which)
 {
     const BusyGuard busy(m_busy);
     if (!busy.entered())
@@ -114,14 +131,19 @@ void XSimulationScriptEditor::loadScripts()
         VEK::ScriptEditor::EditorData* data = m_pages[page];
         if (!data || !data->control)
             continue;
-        const wxString text = scriptAttribute(settings, page).String();
-        data->savedText = text;
-        data->control->SetText(text);
+        std::wstring text = scriptAttribute(settings, page).String();
+        if (which == Reload::Changed && text == m_sceneTexts[page])
+            continue; // changed elsewhere: other settings, not this script
+        m_sceneTexts[page] = std::move(text);
+        data->savedText = m_sceneTexts[page];
+        data->control->SetText(m_sceneTexts[page]);
     }
 }
 
 void XSimulationScriptEditor::storeScripts()
 {
+    if (!m_pending)
+        return;
     const BusyGuard busy(m_busy);
     if (!busy.entered())
         return;
@@ -129,11 +151,23 @@ void XSimulationScriptEditor::storeScripts()
     const KQX::XSceneSettings settings = scene.SceneSettings();
     if (!settings.IsValid())
         return;
+    m_pending = false;
+    m_pauseTimer.Stop();
     scene.BeginChangeBlock(true);
     for (int page = 0; page < 3; ++page)
-        if (const VEK::ScriptEditor::EditorData* data = m_pages[page]; data && data->control)
-            scriptAttribute(settings, page).SetString(data->control->GetText().ToStdWstring());
+        if (const VEK::ScriptEditor::EditorData* data = m_pages[page]; data && data->control) {
+            m_sceneTexts[page] = data->control->GetText().ToStdWstring();
+            scriptAttribute(settings, page).SetString(m_sceneTexts[page]);
+        }
     scene.EndChangeBlock();
+}
+
+void XSimulationScriptEditor::pageEdited()
+{
+    if (m_busy) // the pages being loaded, or their text written
+        return;
+    m_pending = true;
+    m_pauseTimer.StartOnce(StorePause);
 }
 
 void XSimulationScriptEditor::updateSyntaxHighlighting()
@@ -142,16 +176,27 @@ void XSimulationScriptEditor::updateSyntaxHighlighting()
         XScriptEditor::HighlightForActiveLanguage(*m_control);
 }
 
+void XSimulationScriptEditor::OnSceneRegistered(KQX::XScene* scene)
+{
+    // A scene registered again has a new scene graph.
+    if (scene == &Scene())
+        m_pendingStore.holdPendingEditsOf(Scene().SceneGraph());
+}
+
 void XSimulationScriptEditor::OnSceneLoaded(KQX::XScene*)
 {
+    // Typing still held belonged to the scene the load replaced (the
+    // document's save prompt has asked for it before the load).
+    m_pending = false;
+    m_pauseTimer.Stop();
     if (IsVisible())
-        loadScripts();
+        loadScripts(Reload::All);
 }
 
 void XSimulationScriptEditor::OnSceneChanged(const KQX::XSceneChange& change, bool transient)
 {
     if (IsVisible() && !transient && change.IsTypeChanged(&KQX::XSceneSettings::Definition))
-        loadScripts();
+        loadScripts(Reload::Changed);
 }
 
 } // namespace KQXUI

@@ -1,13 +1,16 @@
 // The step loop on the recording engine: frames, captures and steps of a
 // run, the scene's mode, time and blocks over a run, the order of the
 // start-up and shut-down phases, interactive runs stopped and restarted,
-// collision groups, and one undo step per run.
+// collision groups, one undo step per run, and a start that takes the
+// scripts as an editor shows them.
 
 #include "simulation/tests/SimulationFixture.h"
 
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XGroupsAndSettings.h"
+#include "database/changes/PendingEdits.h"
 
 #include <cmath>
 
@@ -17,6 +20,28 @@ namespace simulation_engine_test {
 using KQX::XPhysicsJoint;
 
 class SimulationEngineTest : public SimulationFixture {};
+
+/// An editor's typing of the start script, not yet written into the scene.
+class HeldStartScript final : public db::PendingEdits {
+public:
+    HeldStartScript(KQX::XScene& scene, std::wstring text) : m_scene(scene), m_text(std::move(text))
+    {
+        holdPendingEditsOf(scene.SceneGraph());
+    }
+    void applyPendingEdits() override
+    {
+        if (m_text.empty())
+            return;
+        m_scene.BeginChangeBlock(true);
+        m_scene.SceneSettings().StartScript().SetString(m_text);
+        m_scene.EndChangeBlock();
+        m_text.clear();
+    }
+
+private:
+    KQX::XScene& m_scene;
+    std::wstring m_text;
+};
 
 TEST_F(SimulationEngineTest, FramesOfARun)
 {
@@ -129,6 +154,33 @@ TEST_F(SimulationEngineTest, StartUpAndShutDownRunInOrder)
     EXPECT_EQ(undoSteps(), undoBefore + 1) << "a run is one undo step";
     for (const std::shared_ptr<ControllerRecord>& controller : recording.controllers) {
         EXPECT_EQ(controller->finalized, 1) << controller->joint;
+    }
+}
+
+// Simulate right after typing into the start page: the command and a start
+// from a script both take the typing in first, as a step of its own.
+TEST_F(SimulationEngineTest, AStartRunsTheStartScriptAsTypedThoughTypingHasNotPaused)
+{
+    const Chain chain = makeChain();
+    setRun(0.0f, 1.0f, 2.0f);
+    setLanguage(1);
+    const std::wstring typed = L"app.scene():applyForce('" + chain.root.Path() + L"', 1, 0, 0)";
+    for (const bool byCommand : {true, false}) {
+        SCOPED_TRACE(byCommand ? "the Simulate command" : "SimulateAll");
+        setText(settings().StartScript(), L"");
+        HeldStartScript held(scene(), typed);
+        const int undoBefore = undoSteps();
+        recording.calls.clear();
+        if (byCommand) {
+            run(L"Simulate");
+            tick(20);
+        } else {
+            simulation().SimulateAll();
+        }
+        EXPECT_FALSE(engine().IsRunning());
+        EXPECT_EQ(recording.callsStartingWith(L"force"), std::vector<std::wstring>{L"force root 1 0 0"});
+        EXPECT_EQ(settings().StartScript().String(), typed);
+        EXPECT_EQ(undoSteps(), undoBefore + 2) << "the typing, then the run";
     }
 }
 

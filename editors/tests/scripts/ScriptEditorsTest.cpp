@@ -2,8 +2,9 @@
 // scene, docked in a layout whose pane can be shown and hidden: Run goes to
 // the host of the scene's scripting language, highlighting follows that
 // setting while shown, the open files come back after a restart; the three
-// simulation scripts are written back at every keystroke in one transient
-// change and read again on outside changes and loads while shown.
+// simulation scripts are written back when typing pauses (or is asked for),
+// in one transient change, so a run of typing is one undo step, and read
+// again on outside changes and loads while shown.
 #include "editors/scripts/XScriptEditor.h"
 #include "editors/scripts/XSimulationScriptEditor.h"
 
@@ -26,7 +27,11 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/arrstr.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +102,36 @@ protected:
         settleFor(50);
     }
     void showPane(bool shown) { ASSERT_TRUE(layout.showWindow("Scripts", shown)); }
+    /// Clicks into the page, puts the caret at its end, presses Backspace
+    /// `backspaces` times and types `text` (ASCII; a line feed is the
+    /// Return key), as a user does.
+    void typeAtEnd(int page, const wxString& text, int backspaces = 0)
+    {
+        simulation->Control()->activateScript(page);
+        wxUtils::KQScriptControl& control = *simulation->Page(page)->control;
+        wxUtils::test::UserInput input;
+        input.click(control, wxPoint(control.GetClientSize().x - 20, 10));
+        control.DocumentEnd();
+        for (int press = 0; press < backspaces; ++press)
+            input.simulator().Char(WXK_BACK);
+        const wxArrayString lines = wxSplit(text, '\n', '\0');
+        for (size_t line = 0; line < lines.size(); ++line) {
+            if (line > 0)
+                input.simulator().Char(WXK_RETURN);
+            if (!lines[line].empty())
+                input.simulator().Text(lines[line].utf8_str());
+        }
+        settleFor(100);
+    }
+    /// Pastes `text` with Ctrl+V into the focused page.
+    void paste(const wxString& text)
+    {
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+        wxUtils::test::UserInput().simulator().Char('V', wxMOD_CONTROL);
+        settleFor(100);
+    }
 
     KQX::XSceneSettings sceneSettings() { return scene().SceneSettings(); }
     void setLanguage(int language)
@@ -370,7 +405,7 @@ TEST_F(ScriptEditorsTest, SimulationPagesAreFixedAndHoldTheScenesScripts)
     }
 }
 
-TEST_F(ScriptEditorsTest, OneTypedCharacterWritesAllThreeScriptsInOneTransientChange)
+TEST_F(ScriptEditorsTest, ARunOfTypingIsWrittenOnceAllThreeScriptsInOneTransientChange)
 {
     setScripts(L"s", L"u", L"e");
     makeSimulationEditor();
@@ -379,19 +414,126 @@ TEST_F(ScriptEditorsTest, OneTypedCharacterWritesAllThreeScriptsInOneTransientCh
     ChangeRecorder recorder;
     app().AddSceneObserver(&recorder);
 
-    simulation->Control()->activateScript(1);
-    wxUtils::KQScriptControl& update = *simulation->Page(1)->control;
-    wxUtils::test::UserInput input;
-    input.click(update, wxPoint(update.GetClientSize().x - 20, 10));
-    update.DocumentEnd();
-    input.type("x");
-    settleUntil([&] { return update.GetText() == "ux"; });
+    typeAtEnd(1, "xyz");
+    settleUntil([&] { return storedScripts()[1] == L"uxyz"; });
     app().RemoveSceneObserver(&recorder);
 
-    EXPECT_EQ(update.GetText(), "ux");
-    EXPECT_EQ(storedScripts(), (std::vector<std::wstring>{L"s", L"ux", L"e"})) << "all three pages written";
-    EXPECT_EQ(recorder.settingsChanges, std::vector<bool>{true}) << "one transient change";
+    EXPECT_EQ(pageTexts()[1], "uxyz");
+    EXPECT_EQ(storedScripts(), (std::vector<std::wstring>{L"s", L"uxyz", L"e"})) << "all three pages written";
+    EXPECT_EQ(recorder.settingsChanges, std::vector<bool>{true}) << "one transient change for the run";
     EXPECT_EQ(simulation->Page(1)->savedText, "u") << "its own store does not reload the pages";
+}
+
+// Undo after typing takes the whole run back, whether typing has paused
+// (and was written) or not; redo brings it back; a second run after a pause
+// is a step of its own.
+TEST_F(ScriptEditorsTest, UndoAndRedoTakeARunOfTypingAsOneStep)
+{
+    setScripts(L"s", L"u", L"e");
+    makeSimulationEditor();
+
+    typeAtEnd(1, "ab");
+    scene().Undo(); // at once, before typing has paused
+    EXPECT_EQ(pageTexts()[1], "u");
+    EXPECT_EQ(storedScripts(), (std::vector<std::wstring>{L"s", L"u", L"e"})) << "only the typing was undone";
+    scene().Redo();
+    EXPECT_EQ(pageTexts()[1], "uab");
+    EXPECT_EQ(storedScripts()[1], L"uab");
+
+    typeAtEnd(1, "cd");
+    settleUntil([&] { return storedScripts()[1] == L"uabcd"; }); // typing paused
+    typeAtEnd(1, "ef");
+    scene().Undo();
+    EXPECT_EQ(pageTexts()[1], "uabcd") << "the second run alone";
+    scene().Undo();
+    EXPECT_EQ(pageTexts()[1], "uab");
+    scene().Undo();
+    EXPECT_EQ(pageTexts()[1], "u");
+    EXPECT_EQ(storedScripts(), (std::vector<std::wstring>{L"s", L"u", L"e"}));
+}
+
+// Whenever typing has to be in the scene, the scene holds what the pages
+// show, for insertions, deletions and text beyond ASCII.
+TEST_F(ScriptEditorsTest, TheSceneHoldsThePagesTextWhenFocusLeavesTheSceneAsksOrTheEditorGoes)
+{
+    enum class Moment { FocusLeaves, SceneAsks, EditorGoes };
+    struct Case {
+        const char* name;
+        Moment moment;
+        int page;
+        int backspaces; // pressed before typing
+        const char* typed;  // ASCII, typed
+        const char* pasted; // UTF-8, pasted after the typing
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the focus leaves the page", Moment::FocusLeaves, 0, 0, " -- ", "déjà €", "start -- déjà €"},
+        {"a save or a simulation's start asks", Moment::SceneAsks, 2, 2, "nd", "\n𝄞 ", "end\n𝄞 "},
+        {"the editor goes", Moment::EditorGoes, 1, 0, "\nx = 1\n", "", "update\nx = 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setScripts(L"start", L"update", L"end");
+        makeSimulationEditor();
+        auto* field = new wxTextCtrl(host, wxID_ANY);
+        host->GetSizer()->Add(field, 0, wxEXPAND);
+        host->Layout();
+        settleFor(50);
+
+        typeAtEnd(c.page, c.typed, c.backspaces);
+        if (*c.pasted)
+            paste(wxString::FromUTF8(c.pasted));
+        const std::vector<wxString> shown = pageTexts();
+        ASSERT_EQ(shown[c.page], wxString::FromUTF8(c.expected)) << "the typing reached the page";
+
+        switch (c.moment) {
+        case Moment::FocusLeaves:
+            wxUtils::test::UserInput().click(*field, wxPoint(field->GetClientSize().x / 2, field->GetClientSize().y / 2));
+            break;
+        case Moment::SceneAsks:
+            scene().ApplyPendingEdits();
+            break;
+        case Moment::EditorGoes:
+            delete simulation;
+            simulation = nullptr;
+            break;
+        }
+        std::vector<wxString> stored;
+        for (const std::wstring& text : storedScripts())
+            stored.emplace_back(text);
+        EXPECT_EQ(stored, shown);
+
+        delete simulation;
+        simulation = nullptr;
+        delete field;
+        host->SetSizer(nullptr);
+    }
+}
+
+// Held typing meets changes made elsewhere: a change of other settings
+// leaves it alone, a change of its script replaces it, a load drops it;
+// nothing stale is written afterwards.
+TEST_F(ScriptEditorsTest, ChangesMadeElsewhereWhileTypingIsHeld)
+{
+    setScripts(L"s", L"u", L"e");
+    makeSimulationEditor();
+
+    typeAtEnd(1, "ab");
+    setLanguage(KQXUI::XScriptEditor::Python); // another setting, not transient
+    EXPECT_EQ(pageTexts()[1], "uab") << "the page keeps its typing";
+    settleUntil([&] { return storedScripts()[1] == L"uab"; });
+    EXPECT_EQ(storedScripts()[1], L"uab") << "and writes it when typing pauses";
+
+    typeAtEnd(1, "cd");
+    setScripts(L"s", L"from a script", L"e");
+    EXPECT_EQ(pageTexts()[1], "from a script") << "the script's new text wins";
+
+    typeAtEnd(0, "!");
+    setScripts(L"loaded", L"scene", L"scripts", true);
+    scene().NotifySceneLoaded();
+    settleFor(KQXUI::XSimulationScriptEditor::StorePause + 200);
+    EXPECT_EQ(storedScripts(), (std::vector<std::wstring>{L"loaded", L"scene", L"scripts"}));
+    EXPECT_EQ(pageTexts(), (std::vector<wxString>{"loaded", "scene", "scripts"}));
 }
 
 TEST_F(ScriptEditorsTest, OutsideChangesAndLoadsReloadThePagesOnlyWhileShown)
