@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,42 +22,6 @@ protected:
         program.addPlugin(LAYOUT_PROBE_PLUGIN_PATH);
         // The file dialog of File > Open waits for the user.
         program.setUnattended(false);
-    }
-
-    /// The Window menu's items in order, "*" ending a checked (shown) one.
-    std::vector<std::string> windowMenu()
-    {
-        EXPECT_TRUE(remote("app.logMenu('Window')"));
-        std::vector<std::string> items;
-        std::istringstream in(logged("MENU Window "));
-        for (std::string item; std::getline(in, item, '|');)
-            if (!item.empty())
-                items.push_back(item);
-        return items;
-    }
-    /// The log's error lines from line `from` on.
-    std::string errorsSince(int from) const
-    {
-        std::string errors;
-        const std::vector<std::string> lines = program.logLines();
-        for (std::size_t i = static_cast<std::size_t>(from); i < lines.size(); ++i)
-            if (lines[i].find("(ERR)") != std::string::npos || lines[i].find("invalid object") != std::string::npos)
-                errors += lines[i] + "\n";
-        return errors;
-    }
-    /// The Window menu opened from the keyboard and its item `index` (the
-    /// separators not counted) chosen with Down and Return.
-    void chooseWindowItem(int index)
-    {
-        EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(10, 10)));
-        const int menus = popupCount();
-        sendKey('w', wxMOD_ALT);
-        ASSERT_TRUE(waitForPopup(menus)) << "no Window menu";
-        for (int i = 0; i < index; ++i)
-            sendKey(WXK_DOWN);
-        sendKey(WXK_RETURN);
-        EXPECT_TRUE(waitForPopupsClosed(menus));
-        EXPECT_TRUE(sync(program));
     }
 };
 

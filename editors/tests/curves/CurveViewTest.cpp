@@ -255,8 +255,8 @@ TEST_F(CurveViewTest, ARotationKeyedAsOneCurveShowsAndDragsItsAngleInDegrees)
     const KQX::XAttribute time = scene().SceneSettings().Time();
     // The angle typed as the Attributes pane writes it (into the curve once
     // the channel is animated), then Set Key.
-    const auto keyAt = [&](float frame, float degrees) {
-        KQX::XAttribute(time).SetFloat(internalTime(frame));
+    const auto keyAt = [&](float atFrame, float degrees) {
+        KQX::XAttribute(time).SetFloat(internalTime(atFrame));
         const float angle = internalValue(joint.RotationX(), degrees);
         if (joint.RotationX().IsAnimated())
             joint.RotationX().SetKeyframeValue(angle);
