@@ -36,9 +36,6 @@ const SetsCase kSetsCases[] = {
     {"WithoutSets", false, 0, 20, 0, {0, 7, 15}},
 };
 
-/// A closed section's heading is this many pixels below the one above it.
-constexpr int kHeadingPitch = 22;
-
 /// The program started with the remote script, up and drawn.
 class AttributeEditorProgramTest : public ProgramWindowTest, public ::testing::WithParamInterface<SetsCase> {
 protected:
@@ -48,11 +45,8 @@ protected:
             program.writeFile("scripts/Attributes/AttributeSets.lua", "-- no sets\n");
         startProgram();
     }
-    /// The middle of the heading of section `index` while the sections
-    /// above it are closed.
-    int headingY(const wxRect& title, int index) const { return title.GetBottom() + 14 + index * kHeadingPitch; }
-    /// The first row of an opened section whose heading is at `heading`.
-    static int firstRowY(int heading) { return heading + 16; }
+    int headingY(const wxRect& title, int index) const { return attributesSectionHeadingY(title, index); }
+    static int firstRowY(int heading) { return attributesFirstRowY(heading); }
     std::string shot(const std::string& step) const
     {
         return "attribute-editor-" + std::string(GetParam().name) + "-" + step;
@@ -181,16 +175,7 @@ TEST_F(RiggedLegAttributesProgramTest, RedoOfAValueTypedOnARiggedJointGivesBackW
     ASSERT_TRUE(remote("app.scene():object('hip'):select()"));
 
     // The hip's Translation section, its third row "Translation Z": 2.5.
-    const ColourPixels title = titleBarShown(titleBarOf("Joint"), screenRect);
-    ASSERT_GT(title.count, 1000) << "no title bar in the joint's colour";
-    const int heading = title.bounds.GetBottom() + 14;
-    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + 30, heading)));
-    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + 30, heading + 16)));
-    const RowBand rows = selectedBand(drawnScreen(program), title.bounds.x + 3, heading + 6);
-    ASSERT_GT(rows.pitch(), 10) << "no selected row";
-    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + title.bounds.width * 4 / 5, rows.centreOf(2))));
-    ASSERT_TRUE(typeAndSync(program, "2.5"));
-    ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
+    typeIntoAttributesRow("Joint", 0, 2, "2.5");
     drawnScreen(program);
     saveScreenshot("rigged-leg-1-typed");
     const std::string readLeg = "local s = app.scene()\n"

@@ -31,7 +31,6 @@ std::string testName()
 }
 
 // The program's colours of the curve view (the built-in scheme).
-constexpr Colour kKeyPoint{20, 20, 20};
 constexpr Colour kCurveY{70, 200, 70};
 constexpr Colour kTransformIcon{220, 60, 60};
 
@@ -80,26 +79,8 @@ protected:
         ASSERT_TRUE(sync(program));
     }
 
-    /// The view's ranges as the scene's curve editor settings hold them.
-    struct Ranges {
-        double hs = 0, he = 0, vs = 0, ve = 0;
-        wxPoint at(const wxRect& area, double frame, double value) const
-        {
-            return {area.x + static_cast<int>((frame - hs) / (he - hs) * area.width + 0.5),
-                    area.y + static_cast<int>((ve - value) / (ve - vs) * area.height + 0.5)};
-        }
-    };
-    Ranges ranges()
-    {
-        Ranges r;
-        EXPECT_TRUE(remote("local s = app.scene():object('CurveEditorSettings')\n"
-                           "app.log(string.format('RANGES %.5f %.5f %.5f %.5f',"
-                           " s:attribute('HorizontalRangeStart'):get(), s:attribute('HorizontalRangeEnd'):get(),"
-                           " s:attribute('VerticalRangeStart'):get(), s:attribute('VerticalRangeEnd'):get()))"));
-        EXPECT_EQ(std::sscanf(lastLogged(program, "RANGES ").c_str(), "%lf %lf %lf %lf", &r.hs, &r.he, &r.vs, &r.ve),
-                  4);
-        return r;
-    }
+    using Ranges = CurveViewRanges;
+    Ranges ranges() { return curveViewRanges(program, remote); }
     /// The knee's Translation Y at frame 24 and its Translation Z, as logged.
     void readKnee(double& atFrame24, double& z)
     {
@@ -146,11 +127,7 @@ protected:
         EXPECT_EQ(std::sscanf(lastLogged(program, "KNEERX ").c_str(), "%lf", &x), 1);
         return x;
     }
-    /// The pixels of a key drawn around `at`.
-    ColourPixels keyAround(const wxImage& image, const wxPoint& at)
-    {
-        return findColour(image, kKeyPoint, wxRect(at - wxPoint(4, 4), wxSize(9, 9)), 6);
-    }
+    ColourPixels keyAround(const wxImage& image, const wxPoint& at) { return curveKeyAround(image, at); }
 
     ProgramRun program{testName(), KALVORA_STAGE_DIR};
     RemoteSnippets remote{program};
@@ -172,8 +149,8 @@ TEST_F(CurvesPaneProgramTest, AKeyedJointsCurveAndKeysShowAndADraggedKeyIsOneUnd
     ASSERT_LT(fitted.he, 77.0) << "the view did not fit the curve";
     const wxPoint first = fitted.at(view, 0, 0);
     const wxPoint second = fitted.at(view, 24, 10);
-    const ColourPixels firstKey = findColour(shown, kKeyPoint, wxRect(first - wxPoint(4, 4), wxSize(9, 9)), 6);
-    const ColourPixels secondKey = findColour(shown, kKeyPoint, wxRect(second - wxPoint(4, 4), wxSize(9, 9)), 6);
+    const ColourPixels firstKey = keyAround(shown, first);
+    const ColourPixels secondKey = keyAround(shown, second);
     EXPECT_GT(firstKey.count, 3) << "no key drawn at frame 0";
     ASSERT_GT(secondKey.count, 3) << "no key drawn at frame 24";
     const wxRect between(first.x + 6, std::min(first.y, second.y) - 2, second.x - first.x - 12,
@@ -186,8 +163,7 @@ TEST_F(CurvesPaneProgramTest, AKeyedJointsCurveAndKeysShowAndADraggedKeyIsOneUnd
     const wxPoint centre(view.x + view.width / 2, view.y + view.height / 2);
     ASSERT_TRUE(dragAndSync(program, centre, centre + wxPoint(0, 40), false, wxMOUSE_BTN_MIDDLE));
     const Ranges panned = ranges();
-    const ColourPixels key = findColour(drawnScreen(program), kKeyPoint,
-                                        wxRect(panned.at(view, 24, 10) - wxPoint(4, 4), wxSize(9, 9)), 6);
+    const ColourPixels key = keyAround(drawnScreen(program), panned.at(view, 24, 10));
     ASSERT_GT(key.count, 3) << "no key at frame 24 in the panned view";
 
     // A marker edit, then the drag of the second key 25 pixels up: one undo

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,27 +28,6 @@ protected:
         program.setUnattended(false);
     }
 
-    /// The Window menu's items in order, "*" ending a checked (shown) one.
-    std::vector<std::string> windowMenu()
-    {
-        EXPECT_TRUE(remote("app.logMenu('Window')"));
-        std::vector<std::string> items;
-        std::istringstream in(logged("MENU Window "));
-        for (std::string item; std::getline(in, item, '|');)
-            if (!item.empty())
-                items.push_back(item);
-        return items;
-    }
-    /// The log's error lines from line `from` on.
-    std::string errorsSince(int from) const
-    {
-        std::string errors;
-        const std::vector<std::string> lines = program.logLines();
-        for (std::size_t i = static_cast<std::size_t>(from); i < lines.size(); ++i)
-            if (lines[i].find("(ERR)") != std::string::npos || lines[i].find("invalid object") != std::string::npos)
-                errors += lines[i] + "\n";
-        return errors;
-    }
     /// The left of the Scene pane's rows, from the main window's left edge
     /// (the desktop is black around a window smaller than the screen) to
     /// 100 pixels in, where no pane shown later floats.
@@ -60,20 +38,6 @@ protected:
         while (left < viewport.x && screen.GetRed(left, y) + screen.GetGreen(left, y) + screen.GetBlue(left, y) == 0)
             ++left;
         return {left, viewport.y, std::min(100, viewport.x - left), viewport.height};
-    }
-    /// The Window menu opened from the keyboard and its item `index` (the
-    /// separators not counted) chosen with Down and Return.
-    void chooseWindowItem(int index)
-    {
-        EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(10, 10)));
-        const int menus = popupCount();
-        sendKey('w', wxMOD_ALT);
-        ASSERT_TRUE(waitForPopup(menus)) << "no Window menu";
-        for (int i = 0; i < index; ++i)
-            sendKey(WXK_DOWN);
-        sendKey(WXK_RETURN);
-        EXPECT_TRUE(waitForPopupsClosed(menus));
-        EXPECT_TRUE(sync(program));
     }
 };
 

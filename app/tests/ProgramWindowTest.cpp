@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 namespace kalvora::test {
 
@@ -62,6 +63,31 @@ wxRect changedBounds(const wxImage& before, const wxImage& after)
         }
     }
     return top < 0 ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
+}
+
+CurveViewRanges curveViewRanges(const ProgramRun& program, RemoteSnippets& remote)
+{
+    CurveViewRanges r;
+    EXPECT_TRUE(remote("local s = app.scene():object('CurveEditorSettings')\n"
+                       "app.log(string.format('RANGES %.5f %.5f %.5f %.5f',"
+                       " s:attribute('HorizontalRangeStart'):get(), s:attribute('HorizontalRangeEnd'):get(),"
+                       " s:attribute('VerticalRangeStart'):get(), s:attribute('VerticalRangeEnd'):get()))"));
+    EXPECT_EQ(std::sscanf(lastLogged(program, "RANGES ").c_str(), "%lf %lf %lf %lf", &r.hs, &r.he, &r.vs, &r.ve), 4);
+    return r;
+}
+
+ColourPixels curveKeyAround(const wxImage& image, const wxPoint& at)
+{
+    // The key points' near-black of the built-in scheme.
+    constexpr Colour keyPoint{20, 20, 20};
+    return findColour(image, keyPoint, wxRect(at - wxPoint(4, 4), wxSize(9, 9)), 6);
+}
+
+int attributesSectionHeadingY(const wxRect& title, int index)
+{
+    // A closed section's heading lies this many pixels below the one above.
+    constexpr int headingPitch = 22;
+    return title.GetBottom() + 14 + index * headingPitch;
 }
 
 Colour titleBarColour(int red, int green, int blue)
@@ -149,6 +175,67 @@ ColourPixels ProgramWindowTest::titleBarShown(const Colour& bar, const wxRect& a
 {
     screenWhen([&](const wxImage& screen) { return findColour(screen, bar, area, 2).count > pixels; });
     return findColour(drawnScreen(program), bar, area, 2);
+}
+
+std::vector<std::string> ProgramWindowTest::windowMenu()
+{
+    EXPECT_TRUE(remote("app.logMenu('Window')"));
+    std::vector<std::string> items;
+    std::istringstream in(logged("MENU Window "));
+    for (std::string item; std::getline(in, item, '|');)
+        if (!item.empty())
+            items.push_back(item);
+    return items;
+}
+
+wxPoint ProgramWindowTest::uncoveredViewportPoint() const
+{
+    const std::vector<TopLevelWindow> windows = topLevelWindows();
+    constexpr int step = 20;
+    for (int y = viewport.y + 10; y < viewport.GetBottom(); y += step)
+        for (int x = viewport.x + 10; x < viewport.GetRight(); x += step) {
+            const TopLevelWindow* top = topLevelWindowAt(windows, wxPoint(x, y));
+            if (top && top->title.rfind("Kalvora", 0) == 0)
+                return {x, y};
+        }
+    return viewport.GetTopLeft() + wxPoint(10, 10);
+}
+
+void ProgramWindowTest::chooseWindowItem(int index)
+{
+    EXPECT_TRUE(clickAndSync(program, uncoveredViewportPoint()));
+    const int menus = popupCount();
+    sendKey('w', wxMOD_ALT);
+    ASSERT_TRUE(waitForPopup(menus)) << "no Window menu";
+    for (int i = 0; i < index; ++i)
+        sendKey(WXK_DOWN);
+    sendKey(WXK_RETURN);
+    EXPECT_TRUE(waitForPopupsClosed(menus));
+    EXPECT_TRUE(sync(program));
+}
+
+std::string ProgramWindowTest::errorsSince(int from) const
+{
+    std::string errors;
+    const std::vector<std::string> lines = program.logLines();
+    for (std::size_t i = static_cast<std::size_t>(from); i < lines.size(); ++i)
+        if (lines[i].find("(ERR)") != std::string::npos || lines[i].find("invalid object") != std::string::npos)
+            errors += lines[i] + "\n";
+    return errors;
+}
+
+void ProgramWindowTest::typeIntoAttributesRow(const std::string& type, int section, int row, const std::string& text)
+{
+    const ColourPixels title = titleBarShown(titleBarOf(type), screenRect);
+    ASSERT_GT(title.count, 1000) << "no title bar in the colour of a " << type;
+    const int heading = attributesSectionHeadingY(title.bounds, section);
+    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + 30, heading))); // opens the section
+    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + 30, attributesFirstRowY(heading))));
+    const RowBand rows = selectedBand(drawnScreen(program), title.bounds.x + 3, heading + 6);
+    ASSERT_GT(rows.pitch(), 10) << "no selected row";
+    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + title.bounds.width * 4 / 5, rows.centreOf(row))));
+    ASSERT_TRUE(typeAndSync(program, text));
+    ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
 }
 
 wxRect ProgramWindowTest::showPane(char menu, char item, const wxPoint& clickFirst, wxImage& before, wxImage& shown)

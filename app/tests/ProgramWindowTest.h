@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace kalvora::test {
 
@@ -31,6 +32,29 @@ wxRect changedBounds(const wxImage& before, const wxImage& after);
 /// bottom, and the view ends left and right where its greys end. Empty
 /// when no such slider is on the screen.
 wxRect findCurveView(const wxImage& shown);
+
+/// The curve view's ranges as the scene's curve editor settings hold them,
+/// and where a (frame, value) point of the view lies on the screen.
+struct CurveViewRanges {
+    double hs = 0, he = 0, vs = 0, ve = 0;
+    wxPoint at(const wxRect& view, double frame, double value) const
+    {
+        return {view.x + static_cast<int>((frame - hs) / (he - hs) * view.width + 0.5),
+                view.y + static_cast<int>((ve - value) / (ve - vs) * view.height + 0.5)};
+    }
+    /// What one pixel of the view spans on the value axis.
+    double valuePerPixel(const wxRect& view) const { return (ve - vs) / view.height; }
+};
+/// The ranges, read from the running program.
+CurveViewRanges curveViewRanges(const ProgramRun& program, RemoteSnippets& remote);
+/// The pixels of a key of the curve view drawn around `at`.
+ColourPixels curveKeyAround(const wxImage& image, const wxPoint& at);
+
+/// The middle of the heading of section `index` of the Attributes pane
+/// whose title bar is `title`, while the sections above it are closed.
+int attributesSectionHeadingY(const wxRect& title, int index);
+/// The first row of an opened section whose heading is at `heading`.
+inline int attributesFirstRowY(int heading) { return heading + 16; }
 
 /// The colour of the title bar of an object whose colour attribute holds
 /// `red` `green` `blue` (0-255) in the editors: 60 % of it over mid grey.
@@ -58,6 +82,21 @@ protected:
     /// taken by a click at `clickFirst`): where the screen changed once the
     /// program drew it; `before` and `shown` are the pictures compared.
     wxRect showPane(char menu, char item, const wxPoint& clickFirst, wxImage& before, wxImage& shown);
+    /// The Window menu's items in order, "*" ending a checked (shown) one.
+    std::vector<std::string> windowMenu();
+    /// A point of the viewport that no floating pane covers (its top-left
+    /// corner when all of it is covered).
+    wxPoint uncoveredViewportPoint() const;
+    /// The Window menu opened from the keyboard (the keyboard first taken by
+    /// a click into the viewport where no floating pane covers it) and its
+    /// item `index` (the separators not counted) chosen with Down and Return.
+    void chooseWindowItem(int index);
+    /// The log's error lines from line `from` on.
+    std::string errorsSince(int from) const;
+    /// In the Attributes pane of the selected object of `type`: section
+    /// `section` (0 the first, the sections above it closed) opened, `text`
+    /// typed into its row `row` and entered.
+    void typeIntoAttributesRow(const std::string& type, int section, int row, const std::string& text);
     /// A point of the Attributes pane, right of the viewport, away from its
     /// rows: a click there takes the keyboard from any editor page.
     wxPoint attributesPanePoint() const { return wxPoint(viewport.GetRight() + 100, viewport.y + 400); }

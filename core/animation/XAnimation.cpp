@@ -6,6 +6,7 @@
 
 #include "core/animation/XKeyframe.h"
 #include "core/application/XScene.h"
+#include "core/values/XQuaternion.h"
 
 #include <cmath>
 
@@ -57,6 +58,21 @@ float XAnimation::Interpolate(float input) const
     float value = 0.0f;
     node->compute(input, value);
     return value;
+}
+
+XVector3 XAnimation::InterpolateEulerAngles(float input) const
+{
+    sg::AnimationNode* node = animationNode();
+    if (isFloatCurve() || !node)
+        return XVector3(0.0f, 0.0f, 0.0f);
+    KQP::Quat rotation;
+    node->compute(input, rotation);
+    return XVector3(sg::AnimationNode::rotationOutputAngles(rotation));
+}
+
+XVector3 XAnimation::EulerOutputAngles(const XQuaternion& value)
+{
+    return XVector3(sg::AnimationNode::rotationOutputAngles(value.AsQuaternion()));
 }
 
 float XAnimation::PreGradient() const

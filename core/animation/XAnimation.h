@@ -30,6 +30,7 @@
 #include "core/objects/XAttribute.h"
 #include "core/objects/XObject.h"
 #include "core/objects/XTypedObject.h"
+#include "core/values/XVector3.h"
 #include "platform/kqutils/Point2D.h"
 #include "platform/kqutils/Vector.h"
 #include "scenegraph/base/AttributeUnit.h"
@@ -112,6 +113,13 @@ public:
     /// The curve's value at `input`; 0 on rotation curves and off an
     /// animation node.
     float Interpolate(float input) const;
+    /// The rotation curve's XYZ Euler angles (radians) at `input`, as its
+    /// Euler outputs give them; zero on float curves and off an animation
+    /// node.
+    XVector3 InterpolateEulerAngles(float input) const;
+    /// The XYZ Euler angles (radians) a rotation curve's Euler outputs give
+    /// for the rotation `value` (a key's, for one).
+    static XVector3 EulerOutputAngles(const XQuaternion& value);
     /// The slope before the first key and after the last; 0 as Interpolate.
     float PreGradient() const;
     float PostGradient() const;

@@ -280,6 +280,10 @@ public:
     XKeyframe SetKeyframe();
     /// Keys `value` at `time` (interpolation 1); empty as above.
     XKeyframe SetKeyframe(float time, float value);
+    /// Keys `value` (internal units) at the active scene's time, as
+    /// SetKeyframe() keys the present value; a rotation channel keeps the
+    /// other angles of its group as they are.
+    XKeyframe SetKeyframeValue(float value);
     /// DeleteAnimation, for an animatable attribute; answers this handle.
     XAttribute& ClearAnimation();
     /// DeleteAnimation when the animation has no key left.

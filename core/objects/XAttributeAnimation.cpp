@@ -89,6 +89,17 @@ XKeyframe XAttribute::SetKeyframe()
     return CreateAnimation().SetKeyframe(time, value, real ? 1 : 0);
 }
 
+XKeyframe XAttribute::SetKeyframeValue(float value)
+{
+    if (!Object().IsEditable() || !IsAnimatable())
+        return XKeyframe();
+    if (XTransform(Object()).SetRotationKeyframe(*this, value))
+        return XKeyframe();
+    const XScene& owner = XSceneObject(Object()).Scene();
+    const XScene& scene = &owner == &XScene::Undefined ? XApplication::Instance().ActiveScene() : owner;
+    return CreateAnimation().SetKeyframe(scene.SceneSettings().Time().Float(), value, IsFloat() || IsDouble() ? 1 : 0);
+}
+
 XKeyframe XAttribute::SetKeyframe(float time, float value)
 {
     if (!Object().IsEditable() || !IsAnimatable())

@@ -273,6 +273,9 @@ public:
     /// post-rotation group that `channel` belongs to. False when it is none
     /// of these nine channels or the interpolation is unknown.
     bool SetRotationKeyframe(const XAttribute& channel);
+    /// The same with `value` (internal units) as the channel's angle in
+    /// place of its present one, the group's other angles as they are.
+    bool SetRotationKeyframe(const XAttribute& channel, float value);
 
     // Channel attributes.
 
@@ -329,6 +332,9 @@ protected:
     void calculateAverageTranslation(const KQutils::Vector<XObject>& objects, XVector3& out) const;
 
 private:
+    /// SetRotationKeyframe for `channel`, with `value` as its angle when
+    /// given.
+    bool keyRotationGroup(const XAttribute& channel, const float* value);
     /// The transform node, or null (a transform base node has no channels).
     sg::TransformNode* transformNode() const;
     /// RotationEulerOrder (0 to 5); 0 without a transform node.

@@ -138,7 +138,14 @@ bool XTransform::SetRotationKeyframe(const XVector3& angles, int index)
     return XTransformKeyWriter(*this).SetRotationKeyframe(angles, index);
 }
 
-bool XTransform::SetRotationKeyframe(const XAttribute& channel)
+bool XTransform::SetRotationKeyframe(const XAttribute& channel) { return keyRotationGroup(channel, nullptr); }
+
+bool XTransform::SetRotationKeyframe(const XAttribute& channel, float value)
+{
+    return keyRotationGroup(channel, &value);
+}
+
+bool XTransform::keyRotationGroup(const XAttribute& channel, const float* value)
 {
     if (!IsValid())
         return false;
@@ -158,15 +165,18 @@ bool XTransform::SetRotationKeyframe(const XAttribute& channel)
         const int interpolation = RotationInterpolation().Enumeration();
         const float time = Scene().SceneSettings().Time().Float();
         if (interpolation == QuaternionInterpolation) {
-            const XQuaternion q = xyzQuaternion(values(x, y, z));
-            (this->*group.curve)().SetKeyframe(time, q);
+            XVector3 angles = values(x, y, z);
+            if (value)
+                angles.Set(channel.Is(x) ? *value : angles.X(), channel.Is(y) ? *value : angles.Y(),
+                           channel.Is(z) ? *value : angles.Z());
+            (this->*group.curve)().SetKeyframe(time, xyzQuaternion(angles));
             return true;
         }
         if (interpolation == EulerInterpolation) {
             // Read before the new curve drives the channel.
-            const float value = channel.Float();
-            XAttribute keyed = channel;
-            keyed.CreateAnimation().SetKeyframe(time, value, kLinear);
+            const float keyed = value ? *value : channel.Float();
+            XAttribute keyedChannel = channel;
+            keyedChannel.CreateAnimation().SetKeyframe(time, keyed, kLinear);
             return true;
         }
         return false;

@@ -14,6 +14,7 @@
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
 #include "core/objects/XModule.h"
+#include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XShapes.h"
 #include "core/objects/XTransformObjects.h"
@@ -21,6 +22,7 @@
 
 #include "core/tests/SceneValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -364,6 +366,18 @@ TEST_F(IKRigTest, CreateIKRigOnAnInactiveSceneBuildsTheRigThere)
     EXPECT_FALSE(solver.IsValid()) << "one undo of that scene removes the rig";
 }
 
+/// A drag of the Move manipulator as the viewport runs it: one transient
+/// block around the tool's enter, a report per pointer step, and its exit.
+/// The selected objects are dragged.
+void dragWithMoveTool(XScene& scene, const std::vector<XVector3>& steps)
+{
+    XChangeBlock drag(scene, L"Move", true);
+    scene.onControllerEnter(scene.SceneGraph(), XSceneSettings::MoveToolIndex, 0, false, false, false);
+    for (const XVector3& step : steps)
+        scene.onControllerTranslation(scene.SceneGraph(), step.AsVector());
+    scene.onControllerExit(scene.SceneGraph(), XSceneSettings::MoveToolIndex, 0);
+}
+
 /// One step of a user on the arm, each in one change block as the panes
 /// and the viewport run it: a value typed into Translation Z of the root,
 /// the root moved, a key of the hand's Translation X dragged, a rename.
@@ -428,6 +442,57 @@ TEST_F(IKRigTest, UndoAndRedoOfAnEditGiveBackTheSceneOnAPlainAndARiggedArm)
             }
             scene().Undo();
         }
+    }
+}
+
+/// The rotation of every joint of the arm.
+std::vector<XVector3> armPose(const std::vector<XJoint>& joints)
+{
+    std::vector<XVector3> pose;
+    for (const XJoint& j : joints)
+        pose.push_back(XVector3(j.RotationX().Float(), j.RotationY().Float(), j.RotationZ().Float()));
+    return pose;
+}
+
+/// The largest difference of one angle between the poses.
+float poseDistance(const std::vector<XVector3>& a, const std::vector<XVector3>& b)
+{
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            largest = std::max(largest, std::fabs(a[i].AsVector()[axis] - b[i].AsVector()[axis]));
+    return largest;
+}
+
+// The hand's handle dragged with the Move manipulator in several steps, as
+// the viewport reports a drag: the rig solves at every step, each solve
+// going on from the pose the last one left. Undo gives back the pose the
+// arm had before the drag, however often it alternates with redo (the
+// solver starts again from that pose, not from the one the drag left, and
+// the handles' pins run once every value of the step is back); redo gives
+// back the dragged pose, solved again within the solver's accuracy.
+TEST_F(IKRigTest, UndoOfAHandleDragGivesBackTheArmsPose)
+{
+    XJoint(upper).SetRotationEulerAngles(XVector3(0.0f, 0.0f, 0.4f));
+    XJoint(lower).SetRotationEulerAngles(XVector3(0.0f, 0.0f, 0.4f));
+    ASSERT_TRUE(createArmRig().IsValid());
+    const XIKHandle handle(character.Child(L"hand" + XIKHandle::DefaultSuffix));
+    ASSERT_TRUE(handle.IsValid());
+    select({handle});
+    scene().SetActiveTool(XSceneSettings::MoveToolIndex);
+    scene().SceneGraph()->clearUndoHistory();
+    const std::vector<XJoint> arm{root, upper, lower, hand};
+    const std::vector<XVector3> before = armPose(arm);
+    dragWithMoveTool(scene(),
+                     {XVector3(-0.2f, 0.1f, 0.0f), XVector3(-0.3f, 0.25f, 0.05f), XVector3(-0.1f, 0.1f, 0.0f)});
+    const std::vector<XVector3> after = armPose(arm);
+    ASSERT_GT(poseDistance(before, after), 0.05f) << "the drag turns the arm";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        scene().Undo();
+        EXPECT_LT(poseDistance(armPose(arm), before), 1e-5f) << "after undo";
+        scene().Redo();
+        EXPECT_LT(poseDistance(armPose(arm), after), 1e-3f) << "after redo";
     }
 }
 

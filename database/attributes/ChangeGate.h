@@ -33,6 +33,23 @@ public:
     ComputedResultWrite& operator=(const ComputedResultWrite&) = delete;
 };
 
+/// Above zero while a node writes what it keeps for its next evaluation
+/// into an input of its own (an iterative solver's last solution, from
+/// which the next solve starts). Such a write is part of the scene's state,
+/// not a result that can be computed again: inside an open change block, an
+/// undo or a redo it is captured even in an evaluation pass, so that undo
+/// and redo give the solver back the start it had.
+extern int keptStateWrites;
+
+/// Marks the writes made in its scope as kept state (see above).
+class KeptStateWrite {
+public:
+    KeptStateWrite() { ++keptStateWrites; }
+    ~KeptStateWrite() { --keptStateWrites; }
+    KeptStateWrite(const KeptStateWrite&) = delete;
+    KeptStateWrite& operator=(const KeptStateWrite&) = delete;
+};
+
 /// Database::preAttributeValueChanged(attribute).
 void preAttributeValueChanged(Database& database, Attribute* attribute);
 /// Database::postAttributeValueChanged(attribute); while the database runs

@@ -7,6 +7,7 @@ namespace db::changegate {
 
 Database* evaluatingDatabase = nullptr;
 int computedResultWrites = 0;
+int keptStateWrites = 0;
 
 void preAttributeValueChanged(Database& database, Attribute* attribute)
 {

@@ -320,6 +320,11 @@ protected:
     virtual void notifyObservers(const ChangeSet& changes, bool transient);
     /// At the end of every commit. Nothing here.
     virtual void postCommit();
+    /// Around the application of an undo item by an undo or a redo, however
+    /// it ends: a subclass that brings values up to date as they change may
+    /// wait until every value of the item is back. Nothing here.
+    virtual void beginReplay() {}
+    virtual void endReplay() {}
     /// For every node that enters the database. Nothing here.
     virtual void onNodeAddedImmediate(Node* node);
     /// For every node about to leave the database. Nothing here.

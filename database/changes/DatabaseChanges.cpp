@@ -4,6 +4,7 @@
 
 #include "database/changes/Database.h"
 
+#include "database/attributes/ChangeGate.h"
 #include "database/changes/ChangeListBuilders.h"
 #include "database/changes/DeletedAttributeContainer.h"
 #include "database/base/Log.h"
@@ -109,9 +110,17 @@ void Database::preAttributeValueChanged(Attribute* attr)
         hasState(STATE_NOTIFYING | STATE_RESETTING))
         return;
     // An evaluation pass writes computed values, which the undo rule keeps
-    // out: asked first, the rule spares the walk up the old parents.
+    // out: asked first, the rule spares the walk up the old parents. State
+    // a node keeps is captured inside a block, an undo or a redo, and never
+    // by a pass outside them, which makes no undo step.
     const bool evaluating = isEvaluating();
-    if ((evaluating && !shouldCacheForUndo(attr)) || attr->isAdded())
+    if (evaluating && changegate::keptStateWrites > 0) {
+        if (m_depth == 0 && !hasState(kRestoringStates))
+            return;
+    } else if (evaluating && !shouldCacheForUndo(attr)) {
+        return;
+    }
+    if (attr->isAdded())
         return;
     attr->setInternalFlags(ATTR_INTERNAL_BUSY);
     if (evaluating || shouldCacheForUndo(attr)) {

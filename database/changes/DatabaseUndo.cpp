@@ -358,7 +358,18 @@ bool Database::replayNewestItem(bool undoing, bool keepOpposite)
     UndoItem& item = *stack.back();
     setState(undoing ? STATE_UNDOING : STATE_REDOING);
 
-    if (!applyUndoItem(item)) {
+    bool applied = false;
+    {
+        struct Replay {
+            Database& database;
+            explicit Replay(Database& d) : database(d) { database.beginReplay(); }
+            ~Replay() { database.endReplay(); }
+            Replay(const Replay&) = delete;
+            Replay& operator=(const Replay&) = delete;
+        } replay(*this);
+        applied = applyUndoItem(item);
+    }
+    if (!applied) {
         logError(undoing ? L"Serious internal error. Could not apply undo description when undoing"
                          : L"Serious internal error. Could not apply undo description when redoing");
         // What the item changed before it failed is taken back from the

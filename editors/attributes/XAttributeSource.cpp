@@ -167,7 +167,15 @@ bool XAttributeSource::getFloatValue(float& value, std::wstring& units)
 
 bool XAttributeSource::setFloatValue(float value)
 {
-    return writeAll([value](KQX::XAttribute& attribute) { attribute.SetDisplayFloat(value); });
+    return writeAll([value](KQX::XAttribute& attribute) {
+        // Written into an animated attribute, the value would give way to
+        // its curve at once (and Set Key would key the curve's value): it
+        // becomes the curve's key at the scene's time.
+        if (attribute.IsAnimated())
+            attribute.SetKeyframeValue(attribute.AsInternalFloat(value));
+        else
+            attribute.SetDisplayFloat(value);
+    });
 }
 
 bool XAttributeSource::getBooleanValue(bool& value)

@@ -7,9 +7,18 @@
 /// stale attribute). It converts between the core's internal units and the
 /// units the view shows: time in frames (the scene's time unit), values in
 /// the attribute's own unit kind.
+///
+/// A rotation channel of a transform keyed as one rotation curve (its
+/// "Quaternion" interpolation, what Set Key makes) is fed by one of the
+/// curve's Euler outputs: its keys and its curve read as that angle of the
+/// rotation, and a key given a new value keeps its angles about the other
+/// two axes.
 
 #include "core/animation/XAnimation.h"
+#include "core/animation/XKeyframe.h"
 #include "core/objects/XAttribute.h"
+#include "platform/kqutils/Point2D.h"
+#include "platform/kqutils/Vector.h"
 
 #include <string>
 
@@ -31,6 +40,14 @@ public:
     /// The attribute's curve; an empty handle when it does not count.
     KQX::XAnimation& Animation() { return m_animation; }
 
+    /// The value key `key` gives the attribute, in internal units.
+    float KeyValue(const KQX::XKeyframe& key) const;
+    /// Gives key `key` the value `value` (internal units) for the attribute.
+    void SetKeyValue(KQX::XKeyframe& key, float value) const;
+    /// Appends the curve's polyline in internal units, within the chord
+    /// tolerances (internal units too).
+    void CurvePoints(KQutils::Vector<KQutils::KQPoint2D>& points, float toleranceX, float toleranceY);
+
     float TimeToDisplay(float time) const;
     float TimeToInternal(float time) const;
     float ValueToDisplay(float value) const;
@@ -44,6 +61,9 @@ private:
     KQX::XAttribute m_attribute;
     KQX::XAnimation m_animation;
     bool m_counts = false;
+    /// The Euler output (0 X, 1 Y, 2 Z) of a rotation curve that feeds the
+    /// attribute; -1 for a float curve.
+    int m_rotationAxis = -1;
 };
 
 } // namespace KQXUI

@@ -43,8 +43,8 @@ void XCurveEditorCurve::updateInterpolationPoints()
             toleranceY = pixels / size.y * (control->GetVertRangeEnd() - control->GetVertRangeStart());
         }
     }
-    attribute.Animation().CurvePoints(m_interpolationPoints, attribute.TimeToInternal(toleranceX),
-                                      attribute.ValueToInternal(toleranceY));
+    attribute.CurvePoints(m_interpolationPoints, attribute.TimeToInternal(toleranceX),
+                          attribute.ValueToInternal(toleranceY));
     for (KQutils::KQPoint2D& point : m_interpolationPoints)
         point = {attribute.TimeToDisplay(point.x), attribute.ValueToDisplay(point.y)};
 }

@@ -36,7 +36,7 @@ void XCurveEditorPoint::updateCachedData()
     const KQX::XKeyframe key = attribute.Animation().Keyframe(m_keyframeIndex);
     if (!key.IsValid())
         return;
-    m_cachedPosition = {attribute.TimeToDisplay(key.InputValue()), attribute.ValueToDisplay(key.OutputValue())};
+    m_cachedPosition = {attribute.TimeToDisplay(key.InputValue()), attribute.ValueToDisplay(attribute.KeyValue(key))};
     m_cacheDirty = false;
 }
 
@@ -51,7 +51,7 @@ void XCurveEditorPoint::doSetPosition(const KQutils::KQPoint2D& position)
     if (!key.IsValid())
         return;
     key.SetInputValue(attribute.TimeToInternal(position.x));
-    key.SetOutputValue(attribute.ValueToInternal(position.y));
+    attribute.SetKeyValue(key, attribute.ValueToInternal(position.y));
     m_cachedPosition = position;
     m_cacheDirty = false;
     reindex(attribute.Animation(), key);

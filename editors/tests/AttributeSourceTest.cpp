@@ -3,6 +3,8 @@
 #include "core/application/XObservers.h"
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XJoint.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XTransform.h"
 #include "core/tests/AttributeValuesFixture.h"
 #include "database/attributes/AttributeDef.h"
 #include "database/nodes/Node.h"
@@ -400,6 +402,53 @@ TEST_F(AttributeSourceSceneTest, KeyingSkipsAttributesThatCannotBeAnimated)
     EXPECT_FALSE(first.Attribute(L"BoneRadius").IsAnimated());
     EXPECT_FALSE(second.Attribute(L"BoneRadius").IsAnimated());
     EXPECT_FALSE(row.isAnimated());
+}
+
+// A value typed into an animated channel at a frame without a key: the
+// channel shows it there, at once and after the time moved away and back
+// (a key at that frame), and keeps its key elsewhere; a rotation keyed as
+// one rotation curve (Set Key's way) keeps its other angles.
+TEST_F(AttributeSourceSceneTest, AValueTypedIntoAnAnimatedChannelIsKeyedAtTheFrame)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* channel;
+        int rotationInterpolation; // 0 one rotation curve, 1 a curve per angle
+    };
+    const Case cases[] = {
+        {"translation", L"TranslationY", 0},
+        {"rotation as one curve", L"RotationX", 0},
+        {"rotation as Euler curves", L"RotationX", 1},
+    };
+    KQX::XAttribute time = scene().SceneSettings().Time();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const KQX::XObject& joint : {first, second}) {
+            KQX::XTransform(joint).ClearAnimation();
+            joint.Attribute(c.channel).SetFloat(0.0f);
+            KQX::XTransform(joint).RotationInterpolation().SetEnumeration(c.rotationInterpolation);
+        }
+        time.SetFloat(0.0f);
+        for (const KQX::XObject& joint : {first, second})
+            joint.Attribute(c.channel).SetKeyframe();
+        ASSERT_TRUE(first.Attribute(c.channel).IsAnimated());
+        const float frame24 = 24.0f / scene().SceneSettings().FrameRate().Float();
+        time.SetFloat(frame24);
+        XAttributeSource row = jointSource(c.channel);
+        {
+            KQX::XChangeBlock block(scene(), L"Set Attribute");
+            EXPECT_TRUE(row.setFloatValue(45.0f));
+        }
+        for (const KQX::XObject& joint : {first, second}) {
+            EXPECT_NEAR(joint.Attribute(c.channel).AsDisplayFloat(), 45.0f, 1e-3) << "shown at once";
+            time.SetFloat(0.0f);
+            EXPECT_NEAR(joint.Attribute(c.channel).AsDisplayFloat(), 0.0f, 1e-3) << "the key at frame 0 kept";
+            time.SetFloat(frame24);
+            EXPECT_NEAR(joint.Attribute(c.channel).AsDisplayFloat(), 45.0f, 1e-3) << "keyed at frame 24";
+            EXPECT_NEAR(joint.Attribute(L"RotationY").Float(), 0.0f, 1e-5);
+            EXPECT_NEAR(joint.Attribute(L"RotationZ").Float(), 0.0f, 1e-5);
+        }
+    }
 }
 
 TEST_F(AttributeSourceSceneTest, RowsFollowTheDisplayFilterOfTheirOwner)

@@ -1,5 +1,6 @@
 #include "scenegraph/nodetypes/IKSolverNode.h"
 
+#include "database/attributes/ChangeGate.h"
 #include "database/containers/TypedPointerArray.h"
 #include "scenegraph/attributes/CompoundType.h"
 #include "scenegraph/attributes/RigTypes.h"
@@ -311,8 +312,11 @@ void IKSolverNode::solve()
         const KQP::Matrix34 solved = KQP::matrixOf(m_pose[i]);
         if (db::Matrix34Attribute* out = m_outputGeometry->getElement(i))
             out->setValue(solved);
-        if (db::Matrix34Attribute* in = m_inputGeometry->getElement(i))
+        // The start of the next solve: undo and redo give it back.
+        if (db::Matrix34Attribute* in = m_inputGeometry->getElement(i)) {
+            const db::changegate::KeptStateWrite kept;
             in->setValue(solved);
+        }
     }
 }
 

@@ -30,6 +30,7 @@ const bool g_updateFlagsSet = (db::setUpdateFlags(AttributeDirty | AttributeSche
 
 bool DirtyVisitor::s_dirtying = false;
 std::vector<db::Attribute*> DirtyVisitor::s_updateImmediately;
+int DirtyVisitor::s_held = 0;
 
 // The dirty walk.
 
@@ -107,7 +108,8 @@ void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
         } endWalk{visitor.m_walkList};
         walkRecorded(visitor, attribute, AssignedUserdata::of(*attribute).recordedWalkToRun<RecordedDependantWalk>());
     }
-    updateQueue(s_updateImmediately);
+    if (s_held == 0)
+        updateQueue(s_updateImmediately);
     s_dirtying = false;
 }
 

@@ -50,8 +50,17 @@ public:
     /// that starts no walk: the test of an empty queue costs no call.
     static void updateQueued()
     {
-        if (!s_dirtying && !s_updateImmediately.empty())
+        if (!s_dirtying && s_held == 0 && !s_updateImmediately.empty())
             flushQueue();
+    }
+    /// While held (the holds nest), the queued immediate-update attributes
+    /// wait: the walks queue them and nothing brings them up to date. The
+    /// last release brings them up to date.
+    static void holdQueued() { ++s_held; }
+    static void releaseQueued()
+    {
+        if (s_held > 0 && --s_held == 0)
+            updateQueued();
     }
     /// Marks `attribute` (unless composite), every leaf below it and their
     /// dependants dirty; immediate-update attributes reached wait in the
@@ -101,6 +110,8 @@ private:
     static bool s_dirtying;
     /// Immediate-update attributes reached by dirty walks.
     static std::vector<db::Attribute*> s_updateImmediately;
+    /// The holds on the queue (holdQueued).
+    static int s_held;
 
     /// Scene::addToChangeList for an attribute of `database`, with the
     /// scene of the last database seen kept: a walk seldom leaves the

@@ -258,6 +258,13 @@ public:
 
 protected:
     bool shouldCacheForUndo(db::Attribute* attribute) const override;
+    /// An undo or redo puts every value of its item back before the
+    /// immediate-update attributes its writes reached are brought up to
+    /// date: a pin or copy node run between two restored values would
+    /// compute from a scene half restored (an IK solve from a pose the
+    /// step never had).
+    void beginReplay() override;
+    void endReplay() override;
     /// Outside clear: lists the change list (DirtiedAttributes::listInto).
     void customiseChangeSet(db::ChangeSet& changes) override;
     /// The same for the pre-commit report.

@@ -140,6 +140,10 @@ bool Scene::shouldCacheForUndo(db::Attribute* attribute) const
     return !(node && node->isBeingUpdated());
 }
 
+void Scene::beginReplay() { DirtyVisitor::holdQueued(); }
+
+void Scene::endReplay() { DirtyVisitor::releaseQueued(); }
+
 // Immediate hooks.
 
 void Scene::onNodeAddedImmediate(db::Node* node)

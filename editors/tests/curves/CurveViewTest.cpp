@@ -217,6 +217,62 @@ TEST_F(CurveViewTest, AnAngularKeyDroppedAt30IsStoredInternallyAndShowsAs30)
     EXPECT_NEAR(fresh->GetPosition().y, 30.0f, 1e-4);
 }
 
+// A rotation keyed as Set Key keys it with the Rotate tool active (one
+// rotation curve driving the three angles): the Rotation X curve shows the
+// angle about X in degrees, 0 and 45 at its keys, rising between them; the
+// second key dropped at 55 turns the joint to 55 degrees about X there and
+// leaves its other angles alone.
+TEST_F(CurveViewTest, ARotationKeyedAsOneCurveShowsAndDragsItsAngleInDegrees)
+{
+    KQX::XTransform joint(transform);
+    scene().SetActiveTool(KQX::XSceneSettings::RotateToolIndex);
+    const KQX::XAttribute time = scene().SceneSettings().Time();
+    // The angle typed as the Attributes pane writes it (into the curve once
+    // the channel is animated), then Set Key.
+    const auto keyAt = [&](float atFrame, float degrees) {
+        KQX::XAttribute(time).SetFloat(internalTime(atFrame));
+        const float angle = internalValue(joint.RotationX(), degrees);
+        if (joint.RotationX().IsAnimated())
+            joint.RotationX().SetKeyframeValue(angle);
+        else
+            joint.RotationX().SetFloat(angle);
+        joint.AutoSetKeyframe();
+    };
+    keyAt(0, 0);
+    keyAt(24, 45);
+    const KQX::XAnimation animation = joint.RotationX().Animation();
+    ASSERT_TRUE(animation.IsValid());
+    ASSERT_NE(animation.OutputMode().Enumeration(), 0) << "the rotation is keyed as one rotation curve";
+
+    XCurveEditorCurve* curve = show(L"RotationX");
+    ASSERT_EQ(curve->getNode()->getNumChildren(), 2);
+    const KQPoint2D expected[] = {{0, 0}, {24, 45}};
+    for (int i = 0; i < 2; ++i) {
+        const KQPoint2D position = pointOf(curve, i)->GetPosition();
+        EXPECT_NEAR(position.x, expected[i].x, 1e-3) << i;
+        EXPECT_NEAR(position.y, expected[i].y, 1e-3) << i;
+    }
+    const auto& line = curve->GetInterpolationPoints();
+    ASSERT_GT(line.size(), 2u);
+    EXPECT_NEAR(line.front().y, 0.0f, 1e-3);
+    EXPECT_NEAR(line.back().x, 24.0f, 1e-3);
+    EXPECT_NEAR(line.back().y, 45.0f, 1e-3);
+    const KQPoint2D& middle = line[line.size() / 2];
+    EXPECT_GT(middle.y, 10.0f) << "the curve rises between its keys";
+    EXPECT_LT(middle.y, 35.0f);
+    // The other channels' curves show their own angles: none.
+    XCurveEditorCurve* aboutZ = show(L"RotationZ");
+    ASSERT_EQ(aboutZ->getNode()->getNumChildren(), 2);
+    EXPECT_NEAR(pointOf(aboutZ, 1)->GetPosition().y, 0.0f, 1e-3);
+
+    pointOf(curve, 1)->SetPosition({24.0f, 55.0f});
+    KQX::XAttribute(time).SetFloat(internalTime(24));
+    EXPECT_NEAR(joint.RotationX().Float(), internalValue(joint.RotationX(), 55.0f), 1e-4);
+    EXPECT_NEAR(joint.RotationY().Float(), 0.0f, 1e-5);
+    EXPECT_NEAR(joint.RotationZ().Float(), 0.0f, 1e-5);
+    EXPECT_NEAR(pointOf(show(L"RotationX"), 1)->GetPosition().y, 55.0f, 1e-3) << "read back where it was dropped";
+}
+
 TEST_F(CurveViewTest, AKeyMovedPastItsNeighboursKeepsItsOwnPoint)
 {
     const KQX::XAnimation animation = animate(transform, L"TranslationY", {{0, 0}, {10, 10}, {20, 20}});
