@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace NxSleepTest {
 
@@ -138,6 +139,93 @@ TEST_F(NxSleep, ABodyAsleepOnAStillParentFollowsItsKinematicParentAndItsDriveTar
     step(60);
     EXPECT_NEAR(joint->angles().x, 0.4f, 1e-2f);
     EXPECT_TRUE(messages.errors.empty());
+}
+
+TEST_F(NxSleep, ABoxRestingOnAKinematicFloorSleepsAndWakesWhenTheFloorMoves)
+{
+    // The floor Physics > Add Floor makes is a kinematic actor held where it
+    // is: what rests on it sleeps as on a static floor. Lifted 0.2 m over
+    // half a second, it wakes the box and carries it; still again, both
+    // sleep again.
+    gravity(-9.81f);
+    NxActor* floor = box(NxVec3(10, 0.5f, 10), at(0, -0.5f, 0), true);
+    ASSERT_NE(floor, nullptr);
+    NxActor* body = box(NxVec3(0.25f, 0.25f, 0.25f), at(0, 0.25f, 0));
+    for (int frame = 0; frame < 90; ++frame) {
+        floor->moveGlobalPose(at(0, -0.5f, 0));
+        step(1);
+    }
+    EXPECT_TRUE(body->isSleeping()) << "at rest on the still floor for 1.5 s";
+    for (int frame = 1; frame <= 30; ++frame) {
+        floor->moveGlobalPose(at(0, -0.5f + 0.2f * float(frame) / 30.0f, 0));
+        step(1);
+        if (frame == 2) {
+            EXPECT_FALSE(body->isSleeping()) << "the moving floor wakes it";
+        }
+    }
+    step(2);
+    EXPECT_NEAR(body->getGlobalPosition().y, 0.45f, 0.02f) << "carried up with the floor";
+    step(90);
+    EXPECT_TRUE(body->isSleeping()) << "at rest again";
+    EXPECT_TRUE(messages.errors.empty());
+}
+
+TEST_F(NxSleep, RoundBodiesRollingOnAFloorSlowDownByTheirRollingResistanceAndSleep)
+{
+    // Nothing but the contacts slows them (no damping): a capsule lying on
+    // a static floor, spun about its own axis, and a sphere rolling; both
+    // at the default frictions (0.5 each side: 0.25 combined, a lever of
+    // 0.5 cm). The sphere rolls the closed form's distance of a rolling
+    // resistance τ = 0.005 m·N, v0² / (2·a) with a = 5·0.005·g / (7·R),
+    // within 15 %, and both sleep within 4 s.
+    gravity(-9.81f);
+    NxBoxShapeDesc floorShape;
+    floorShape.dimensions = NxVec3(20, 0.5f, 20);
+    NxActorDesc floor;
+    floor.shapes.push_back(&floorShape);
+    floor.globalPose = at(0, -0.5f, 0);
+    ASSERT_NE(scene->createActor(floor), nullptr);
+    struct Case {
+        const char* what;
+        bool capsule;
+        NxVec3 velocity, spin;
+    };
+    const float radius = 0.1f;
+    const Case cases[] = {{"capsule spun about its axis", true, NxVec3(), NxVec3(5, 0, 0)},
+                          {"sphere rolling at 1 m/s", false, NxVec3(0, 0, 1), NxVec3(1 / radius, 0, 0)}};
+    for (const Case& c : cases) {
+        NxActor* body = nullptr;
+        if (c.capsule) {
+            NxCapsuleShapeDesc shape;
+            shape.radius = radius;
+            shape.height = 0.6f;
+            // Lying along x: the capsule's own y axis turned onto x.
+            shape.localPose = turned(at(0, 0, 0), -1.5707963f, 0, 0, 1);
+            NxBodyDesc bodyDesc;
+            bodyDesc.angularDamping = 0.0f;
+            NxActorDesc actor;
+            actor.shapes.push_back(&shape);
+            actor.body = &bodyDesc;
+            actor.globalPose = at(0, radius, 0);
+            body = scene->createActor(actor);
+        } else {
+            body = sphere(radius, at(0, radius, 0), 1.0f);
+        }
+        ASSERT_NE(body, nullptr) << c.what;
+        body->setLinearVelocity(c.velocity);
+        body->setAngularVelocity(c.spin);
+        const float took = stepsUntilAsleep(body, 6.0f);
+        const NxVec3 end = body->getGlobalPosition();
+        std::printf("%s: asleep after %.2f s, %.3f m from its start\n", c.what, took,
+                    distance(end, at(0, radius, 0).t));
+        EXPECT_TRUE(body->isSleeping()) << c.what;
+        EXPECT_LT(took, 4.0f) << c.what;
+        if (!c.capsule) {
+            const double a = 5.0 * 0.005 * 9.81 / (7.0 * radius);
+            EXPECT_NEAR(end.z, 1.0 / (2.0 * a), 0.15 / (2.0 * a)) << c.what;
+        }
+        scene->releaseActor(*body);
+    }
 }
 
 } // namespace NxSleepTest
