@@ -393,6 +393,8 @@ private:
     NxVec3 m_inertia;
     float m_linearDamping = 0.0f, m_angularDamping = 0.0f;
     float m_wakeCounter = NxSleepInterval;
+    /// The joints in the world this actor belongs to (the scene keeps them).
+    std::vector<NxD6Joint*> m_joints;
 };
 
 /// A joint between two actors of one scene. The scene owns it.
@@ -530,7 +532,7 @@ public:
     /// Called by actors when their solver count changes.
     void updateSolverIterations();
     /// Wakes the actors of the joints `actor` belongs to (a kinematic
-    /// actor moved).
+    /// actor moved); the actor's own list of them, not the scene's.
     void wakeJointedTo(const NxActor& actor);
     /// The linear sleep threshold in the scene's units.
     float sleepLinearVelocity() const { return m_sleepLinearVelocity; }
@@ -541,7 +543,9 @@ private:
     friend class NxPhysicsSDK;
     NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc);
     /// Takes a released actor's joints out of the world.
-    void detachJoints(const NxActor& actor);
+    void detachJoints(NxActor& actor);
+    /// Drops a joint from its actors' lists (but `except`'s).
+    void forgetJoint(NxD6Joint& joint, const NxActor* except);
     void prepareJoints(float step);
 
     NxPhysicsSDK& m_sdk;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -167,6 +168,60 @@ TEST_F(NxSleep, ABoxRestingOnAKinematicFloorSleepsAndWakesWhenTheFloorMoves)
     EXPECT_NEAR(body->getGlobalPosition().y, 0.45f, 0.02f) << "carried up with the floor";
     step(90);
     EXPECT_TRUE(body->isSleeping()) << "at rest again";
+    EXPECT_TRUE(messages.errors.empty());
+}
+
+TEST_F(NxSleep, AMovedKinematicActorWakesExactlyTheActorsJointedToIt)
+{
+    // Kinematic posts, each with a limb hanging from it, limbs 1 to 3
+    // jointed to their neighbours; post 1's joint released (its limb hangs
+    // on from limb 2), limb 0 released (its joint leaves the world). Whichever post moves, the
+    // limbs that wake are those of the joints in the world that hold the
+    // post, as a scan of every joint finds them.
+    gravity(-9.81f);
+    constexpr int Posts = 4;
+    std::vector<NxActor*> posts, limbs;
+    struct Link {
+        NxActor* a;
+        NxActor* b;
+        NxJoint* joint;
+    };
+    std::vector<Link> links;
+    const auto link = [&](NxActor* a, NxActor* b, const NxVec3& anchor0, const NxVec3& anchor1) {
+        NxD6JointDesc desc = jointDesc(a, b, anchor0, anchor1);
+        desc.twistMotion = desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LOCKED;
+        links.push_back({a, b, scene->createJoint(desc)});
+        ASSERT_NE(links.back().joint, nullptr);
+    };
+    for (int i = 0; i < Posts; ++i) {
+        posts.push_back(box(NxVec3(0.1f, 0.1f, 0.1f), at(2.0f * float(i), 1, 0), true));
+        limbs.push_back(box(NxVec3(0.1f, 0.5f, 0.1f), at(2.0f * float(i), 0.4f, 0)));
+        link(posts.back(), limbs.back(), NxVec3(0, -0.1f, 0), NxVec3(0, 0.5f, 0));
+    }
+    link(limbs[1], limbs[2], NxVec3(1, 0, 0), NxVec3(-1, 0, 0));
+    link(limbs[2], limbs[3], NxVec3(1, 0, 0), NxVec3(-1, 0, 0));
+    scene->releaseJoint(*links[1].joint);
+    links.erase(links.begin() + 1);
+    scene->releaseActor(*limbs[0]);
+    links.erase(std::remove_if(links.begin(), links.end(), [&](const Link& l) { return l.b == limbs[0]; }),
+                links.end());
+    limbs[0] = nullptr;
+    for (int moved = 0; moved < Posts; ++moved) {
+        step(120);
+        for (const NxActor* limb : limbs)
+            if (limb)
+                ASSERT_TRUE(limb->isSleeping()) << "still for 2 s";
+        posts[std::size_t(moved)]->moveGlobalPose(at(2.0f * float(moved), 1, 0.01f * float(moved + 1)));
+        for (std::size_t i = 0; i < limbs.size(); ++i) {
+            if (!limbs[i])
+                continue;
+            const bool jointed = std::any_of(links.begin(), links.end(), [&](const Link& l) {
+                return (l.a == posts[std::size_t(moved)] && l.b == limbs[i]) ||
+                       (l.b == posts[std::size_t(moved)] && l.a == limbs[i]);
+            });
+            EXPECT_EQ(!limbs[i]->isSleeping(), jointed) << "post " << moved << " moved, limb " << i;
+        }
+    }
     EXPECT_TRUE(messages.errors.empty());
 }
 
