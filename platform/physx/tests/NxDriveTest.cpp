@@ -270,9 +270,9 @@ TEST_F(NxDrives, ADrivenCantileverSagsByTheSolversConvergenceMoreAsItGrowsLessWi
         std::vector<NxD6Joint*> joints;
         std::vector<NxActor*> bars;
         for (int i = 0; i < c.bars; ++i) {
-            NxActor* bar = box(NxVec3(0.075f, 0.03f, 0.03f), at(0.075f + 0.15f * float(i), 1, z));
-            bar->setSolverIterationCount(c.iterations);
-            NxD6JointDesc desc = jointDesc(parent, bar, NxVec3(i == 0 ? 0.0f : 0.075f, 0, 0), NxVec3(-0.075f, 0, 0));
+            NxActor* beam = box(NxVec3(0.075f, 0.03f, 0.03f), at(0.075f + 0.15f * float(i), 1, z));
+            beam->setSolverIterationCount(c.iterations);
+            NxD6JointDesc desc = jointDesc(parent, beam, NxVec3(i == 0 ? 0.0f : 0.075f, 0, 0), NxVec3(-0.075f, 0, 0));
             desc.twistMotion = desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
             desc.swing1Limit.value = desc.swing2Limit.value = 0.7853982f;
             desc.twistLimit.low.value = -0.7853982f;
@@ -282,8 +282,8 @@ TEST_F(NxDrives, ADrivenCantileverSagsByTheSolversConvergenceMoreAsItGrowsLessWi
             desc.useAccelerationSpring = 1;
             joints.push_back(join(desc));
             ASSERT_NE(joints.back(), nullptr);
-            bars.push_back(bar);
-            parent = bar;
+            bars.push_back(beam);
+            parent = beam;
         }
         float worst = 0.0f, fastest = 0.0f;
         for (int frame = 0; frame < 180; ++frame) {
@@ -292,8 +292,8 @@ TEST_F(NxDrives, ADrivenCantileverSagsByTheSolversConvergenceMoreAsItGrowsLessWi
                 const NxVec3 a = joint->angles();
                 worst = std::max(worst, length(a));
             }
-            for (const NxActor* bar : bars)
-                fastest = std::max(fastest, length(bar->getAngularVelocity()));
+            for (const NxActor* beam : bars)
+                fastest = std::max(fastest, length(beam->getAngularVelocity()));
         }
         std::printf("%5d %10u %12.4f %12.3f\n", c.bars, c.iterations, worst, fastest);
         EXPECT_LT(worst, c.bound) << c.bars << " bars, " << c.iterations << " iterations";

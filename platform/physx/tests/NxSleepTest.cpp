@@ -208,9 +208,11 @@ TEST_F(NxSleep, AMovedKinematicActorWakesExactlyTheActorsJointedToIt)
     limbs[0] = nullptr;
     for (int moved = 0; moved < Posts; ++moved) {
         step(120);
-        for (const NxActor* limb : limbs)
-            if (limb)
+        for (const NxActor* limb : limbs) {
+            if (limb) {
                 ASSERT_TRUE(limb->isSleeping()) << "still for 2 s";
+            }
+        }
         posts[std::size_t(moved)]->moveGlobalPose(at(2.0f * float(moved), 1, 0.01f * float(moved + 1)));
         for (std::size_t i = 0; i < limbs.size(); ++i) {
             if (!limbs[i])
