@@ -1,8 +1,10 @@
 // Ragdolls of 60 capsules and 59 limited, driven joints: steps of the
 // layer's scene beside the same bodies and constraints made in Bullet
 // directly. One ragdoll falling freely, and ten dropped 1 m onto a floor.
-// An iteration is two seconds of the drop (120 steps; made untimed), so that
-// nothing falls asleep; each row reports its step rate (an iteration's time
+// An iteration is two seconds of the drop (120 steps; made untimed): the
+// falling one never sleeps; the ten on the floor lie still within it, and the
+// layer's sleep by the SDK's rule (0.4 s below its thresholds) while
+// Bullet's own wait 2 s. Each row reports its step rate (an iteration's time
 // over 120 is the time per step); the ratio is the layer's rate over
 // Bullet's.
 //
@@ -12,7 +14,7 @@
 // as acceleration springs), eight solver iterations. The layer holds the
 // swings in their elliptical cone, integrates the drives itself and lets
 // bodies sleep by the SDK's rule; Bullet gets the box of two swing limits,
-// its own springs and its own sleeping.
+// its own springs, its own sleeping and the layer's rolling resistance.
 
 #include "platform/physx/NxPhysics.h"
 
@@ -176,6 +178,15 @@ struct BulletWorld {
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> constraints;
 };
 
+/// The layer's resistance to rolling and spinning: Bullet combines a·rolling
+/// × b·friction + a·friction × b·rolling, 0.005 m for frictions of 0.5 as
+/// the layer's 2 cm per unit of their product (0.25).
+void resistRolling(btRigidBody& body)
+{
+    body.setRollingFriction(0.005f);
+    body.setSpinningFriction(0.005f);
+}
+
 BulletWorld::BulletWorld(int ragdolls, bool floor)
 {
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -197,6 +208,7 @@ BulletWorld::BulletWorld(int ragdolls, bool floor)
         motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btMatrix3x3::getIdentity(), btVector3(0, -0.5f, 0))));
         bodies.push_back(std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(0.0f, motions.back().get(), &floorShape)));
+        resistRolling(*bodies.back());
         world.addRigidBody(bodies.back().get());
     }
     const std::vector<Link> links = ragdollLinks();
@@ -208,6 +220,7 @@ BulletWorld::BulletWorld(int ragdolls, bool floor)
             bodies.push_back(std::make_unique<btRigidBody>(
                 btRigidBody::btRigidBodyConstructionInfo(mass, motions.back().get(), &compound, inertia)));
             bodies.back()->setDamping(0.0f, 0.0f);
+            resistRolling(*bodies.back());
             world.addRigidBody(bodies.back().get());
             made.push_back(bodies.back().get());
             if (link.parent < 0)
