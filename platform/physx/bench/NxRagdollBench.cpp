@@ -22,6 +22,7 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -87,10 +88,17 @@ struct LayerWorld {
         scene->simulate(Step);
         scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     }
+    /// The share of the ragdolls' bodies asleep.
+    double asleep() const
+    {
+        return double(std::count_if(parts.begin(), parts.end(), [](const NxActor* a) { return a->isSleeping(); })) /
+               double(std::max<std::size_t>(parts.size(), 1));
+    }
     NullStream stream;
     NxPhysicsSDK* sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, &stream);
     NxScene* scene = nullptr;
     NxActor* firstActor = nullptr;
+    std::vector<NxActor*> parts;
 };
 
 LayerWorld::LayerWorld(int ragdolls, bool floor)
@@ -121,6 +129,7 @@ LayerWorld::LayerWorld(int ragdolls, bool floor)
             desc.body = &body;
             desc.globalPose.t = nx(origin(r) + link.at);
             actors.push_back(scene->createActor(desc));
+            parts.push_back(actors.back());
             if (!firstActor)
                 firstActor = actors.back();
             if (link.parent < 0)
@@ -165,6 +174,17 @@ struct BulletWorld {
             world.removeRigidBody(body.get());
     }
     void step() { world.stepSimulation(Step, 0); }
+    /// The share of the ragdolls' bodies asleep.
+    double asleep() const
+    {
+        std::size_t dynamic = 0, sleeping = 0;
+        for (const auto& body : bodies)
+            if (body->getInvMass() > 0) {
+                ++dynamic;
+                sleeping += body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
+            }
+        return double(sleeping) / double(std::max<std::size_t>(dynamic, 1));
+    }
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -249,10 +269,11 @@ BulletWorld::BulletWorld(int ragdolls, bool floor)
 }
 
 /// One iteration: the ragdolls made (untimed), then `Frames` steps timed
-/// from the drop on (bodies come to rest but never sleep in 2 s).
+/// from the drop on; the share of the bodies asleep at its end is reported.
 template <class World>
 void Drop(benchmark::State& state, int ragdolls, bool floor)
 {
+    double asleep = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<World>(ragdolls, floor);
@@ -260,10 +281,12 @@ void Drop(benchmark::State& state, int ragdolls, bool floor)
         for (int i = 0; i < Frames; ++i)
             world->step();
         state.PauseTiming();
+        asleep = world->asleep();
         world.reset();
         state.ResumeTiming();
     }
     state.counters["steps/s"] = benchmark::Counter(double(Frames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["asleep_at_end"] = asleep;
 }
 
 void BulletRagdoll(benchmark::State& state) { Drop<BulletWorld>(state, 1, false); }
