@@ -108,6 +108,7 @@ void XSimulationEngine::doSimulationStartupProcess()
         return;
     }
     runSimulationCharacterStartup();
+    m_runStarted = std::chrono::steady_clock::now();
 }
 
 void XSimulationEngine::doSimulationStep()
@@ -147,6 +148,7 @@ void XSimulationEngine::doSimulationShutdownProcess()
         KQX::XApplication::Instance().LogError(L"%ls", L"Simulation: a script was stopped; the run is undone.");
         return;
     }
+    logFrameRate();
     runSimulationCharacterShutdown();
     runScript(activeScene().SceneSettings().EndScript().String());
     destroyPhysicsCharacters();
@@ -154,6 +156,17 @@ void XSimulationEngine::doSimulationShutdownProcess()
     finalizeScene();
     m_scripts.reset();
     activeScene().EndChangeBlock(std::wstring());
+}
+
+void XSimulationEngine::logFrameRate() const
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_runStarted).count();
+    if (m_frameIndex <= 0 || seconds <= 0.0)
+        return;
+    const double rate = double(m_frameIndex) / seconds;
+    KQX::XApplication::Instance().LogInformation(
+        L"Simulation: %ld frames in %.2f s, %.1f frames a second (%.2f x real time).", m_frameIndex, seconds, rate,
+        rate * double(m_timeStep));
 }
 
 // ---- Start-up phases ------------------------------------------------------------

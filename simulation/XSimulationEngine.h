@@ -40,6 +40,7 @@
 #include "simulation/XSimulationCharacter.h"
 #include "widgets/mainloop/AppMainLoopClients.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,8 @@ private:
 
     // Shut-down phases.
     void runSimulationCharacterShutdown();
+    /// Logs the frames stepped, their rate and its ratio to real time.
+    void logFrameRate() const;
     void destroyPhysicsCharacters();
     void finalizeSimulationEngine() { doFinalizeSimulation(); }
     void finalizeScene();
@@ -168,6 +171,8 @@ private:
     float m_endTime = 0.0f;
     float m_startTime = 0.0f;
     long m_frameIndex = 0;
+    /// When the run's first frame began (its frame rate is logged at its end).
+    std::chrono::steady_clock::time_point m_runStarted;
     std::vector<std::unique_ptr<XSimulationCharacter>> m_characters;
     /// The scripts of the current run; null between runs.
     std::unique_ptr<XSimulationScripts> m_scripts;

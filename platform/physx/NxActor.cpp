@@ -240,7 +240,8 @@ void NxActor::applyMassToBody()
     }
     rigid.setCollisionFlags(flags);
     rigid.updateInertiaTensor();
-    rigid.forceActivationState(m_kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rigid.forceActivationState(ACTIVE_TAG);
+    rigid.setDeactivationTime(0.0f);
     readdToWorld();
 }
 
@@ -324,6 +325,8 @@ void NxActor::setGlobalPose(const NxMat34& pose)
     m_body->motion.setWorldTransform(body);
     if (m_body->inWorld)
         m_scene.world().world.updateSingleAabb(m_body->rigid.get());
+    if (m_kinematic)
+        wakeKinematic();
     wakeUp();
 }
 
@@ -337,9 +340,30 @@ void NxActor::moveGlobalPose(const NxMat34& pose)
     btTransform before;
     m_body->motion.getWorldTransform(before);
     m_body->motion.setWorldTransform(target);
-    // What hangs on a moving kinematic actor follows it, asleep or not.
-    if (!(before == target))
+    // What hangs on a moving kinematic actor follows it, asleep or not, and
+    // what touches it is woken by it.
+    if (!(before == target)) {
+        wakeKinematic();
         m_scene.wakeJointedTo(*this);
+    }
+}
+
+void NxActor::wakeKinematic()
+{
+    m_body->rigid->forceActivationState(ACTIVE_TAG);
+    m_body->rigid->setDeactivationTime(0.0f);
+}
+
+void NxActor::settleKinematic()
+{
+    // Bullet has given the body this step's velocity from its target; one
+    // that stays put sleeps at the step's end (Bullet adds the step to the
+    // clock set here), and while it sleeps it wakes nothing it touches.
+    btRigidBody& rigid = *m_body->rigid;
+    if (rigid.getActivationState() == ISLAND_SLEEPING)
+        return;
+    const bool still = rigid.getLinearVelocity().isZero() && rigid.getAngularVelocity().isZero();
+    rigid.setDeactivationTime(still ? gDeactivationTime : 0.0f);
 }
 
 NxVec3 NxActor::getCMassGlobalPosition() const { return fromBullet(m_body->rigid->getWorldTransform().getOrigin()); }

@@ -590,12 +590,8 @@ void NxJointRows::getInfo2(btConstraintInfo2* info)
 
 void NxScene::wakeJointedTo(const NxActor& actor)
 {
-    for (const std::unique_ptr<NxD6Joint>& joint : m_joints) {
-        if (joint->m_body->released)
-            continue;
-        if (joint->m_desc.actor[0] == &actor || joint->m_desc.actor[1] == &actor)
-            joint->wakeActors();
-    }
+    for (NxD6Joint* joint : actor.m_joints)
+        joint->wakeActors();
 }
 
 NxJoint* NxScene::createJoint(const NxD6JointDesc& desc)
@@ -621,7 +617,17 @@ NxJoint* NxScene::createJoint(const NxD6JointDesc& desc)
         return nullptr;
     }
     m_joints.push_back(std::unique_ptr<NxD6Joint>(new NxD6Joint(*this, desc)));
+    for (NxActor* actor : desc.actor)
+        actor->m_joints.push_back(m_joints.back().get());
     return m_joints.back().get();
+}
+
+void NxScene::forgetJoint(NxD6Joint& joint, const NxActor* except)
+{
+    for (NxActor* actor : joint.m_desc.actor)
+        if (actor != except)
+            actor->m_joints.erase(std::remove(actor->m_joints.begin(), actor->m_joints.end(), &joint),
+                                  actor->m_joints.end());
 }
 
 void NxScene::releaseJoint(NxJoint& joint)
@@ -632,6 +638,9 @@ void NxScene::releaseJoint(NxJoint& joint)
         m_sdk.reportError(NXE_INVALID_OPERATION, "releaseJoint: the joint is not in this scene");
         return;
     }
+    // A joint whose actor was released has left both actors' lists already.
+    if (!(*it)->m_body->released)
+        forgetJoint(**it, nullptr);
     m_joints.erase(it);
 }
 
@@ -641,14 +650,13 @@ int NxScene::constraintsInWorld() const
                              [](const std::unique_ptr<NxD6Joint>& joint) { return joint->m_body->inWorld; }));
 }
 
-void NxScene::detachJoints(const NxActor& actor)
+void NxScene::detachJoints(NxActor& actor)
 {
-    for (const std::unique_ptr<NxD6Joint>& joint : m_joints) {
-        NxD6JointDesc desc;
-        joint->saveToDesc(desc);
-        if (desc.actor[0] == &actor || desc.actor[1] == &actor)
-            joint->detach();
+    for (NxD6Joint* joint : actor.m_joints) {
+        joint->detach();
+        forgetJoint(*joint, &actor);
     }
+    actor.m_joints.clear();
 }
 
 void NxScene::prepareJoints(float step)

@@ -29,6 +29,11 @@
 ///   restitutions and dynamic frictions. Static friction and the
 ///   strong-friction flag are stored and not used (Bullet has one friction).
 ///   The skin width is stored and not used (it is not Bullet's margin).
+///   Contacts resist rolling and spinning (which the SDK's materials do
+///   not name): a torque up to the normal force times a lever of 2 cm per
+///   unit of combined friction (0.5 cm at the default frictions), so that a
+///   capsule lying on the floor does not roll about its axis for ever,
+///   dragging the limbs jointed to it along.
 /// - Continuous collision (SDK parameter 8 = 1) is given to dynamic actors
 ///   made while it is on. The solver runs as many iterations as the largest
 ///   count any actor of the scene asked for.
@@ -42,7 +47,10 @@
 ///   they sleep together (Bullet's islands) until something wakes one:
 ///   `wakeUp(counter)` (which sets the counter), a force, torque, velocity
 ///   or pose given to it, a contact with a moving body, or one of its
-///   joints' drive target or kinematic actor moving.
+///   joints' drive target or kinematic actor moving. A kinematic actor
+///   that stays put sleeps too, so that what rests on it (a floor made
+///   kinematic) can sleep; moved to another pose it wakes, and so does what
+///   touches it.
 /// - Errors (bad descriptors, released objects, an exhausted material
 ///   index) go to the SDK's output stream and the call does nothing.
 ///
@@ -368,6 +376,10 @@ private:
     /// Before each step: the wake counter counts down while the actor is
     /// slower than the thresholds; it sleeps when it has run out.
     void countDownToSleep(float step, float linear, float angular);
+    /// A kinematic actor moved (or placed): awake, it wakes what touches it.
+    void wakeKinematic();
+    /// Before each step: a kinematic actor that did not move sleeps.
+    void settleKinematic();
 
     NxScene& m_scene;
     std::unique_ptr<NxActorBody> m_body;
@@ -381,6 +393,8 @@ private:
     NxVec3 m_inertia;
     float m_linearDamping = 0.0f, m_angularDamping = 0.0f;
     float m_wakeCounter = NxSleepInterval;
+    /// The joints in the world this actor belongs to (the scene keeps them).
+    std::vector<NxD6Joint*> m_joints;
 };
 
 /// A joint between two actors of one scene. The scene owns it.
@@ -518,16 +532,20 @@ public:
     /// Called by actors when their solver count changes.
     void updateSolverIterations();
     /// Wakes the actors of the joints `actor` belongs to (a kinematic
-    /// actor moved).
+    /// actor moved); the actor's own list of them, not the scene's.
     void wakeJointedTo(const NxActor& actor);
     /// The linear sleep threshold in the scene's units.
     float sleepLinearVelocity() const { return m_sleepLinearVelocity; }
+    /// The scene's length unit: |g| / 9.81 units to the metre (1 without gravity).
+    float unitsPerMetre() const { return m_unitsPerMetre; }
 
 private:
     friend class NxPhysicsSDK;
     NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc);
     /// Takes a released actor's joints out of the world.
-    void detachJoints(const NxActor& actor);
+    void detachJoints(NxActor& actor);
+    /// Drops a joint from its actors' lists (but `except`'s).
+    void forgetJoint(NxD6Joint& joint, const NxActor* except);
     void prepareJoints(float step);
 
     NxPhysicsSDK& m_sdk;
@@ -537,6 +555,7 @@ private:
     std::vector<std::unique_ptr<NxD6Joint>> m_joints;
     std::vector<std::unique_ptr<NxMaterial>> m_materials; // by index; null for free slots
     float m_sleepLinearVelocity = NxSleepLinearVelocity;
+    float m_unitsPerMetre = 1.0f;
     float m_maxTimestep = 1.0f / 60.0f;
     unsigned m_maxIterations = 8;
 };

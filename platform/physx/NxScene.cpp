@@ -44,11 +44,19 @@ float combined(const btCollisionObjectWrapper* wrapper, int childIndex, bool res
     return restitution ? material->description().restitution : material->description().dynamicFriction;
 }
 
+/// A contact's resistance to rolling and spinning: the lever (in metres,
+/// per unit of friction) over which its normal force resists the turn.
+constexpr float RollingLever = 0.02f;
+
 bool combineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int index0,
                       const btCollisionObjectWrapper* wrapper1, int, int index1)
 {
     point.m_combinedFriction = combined(wrapper0, index0, false) * combined(wrapper1, index1, false);
     point.m_combinedRestitution = combined(wrapper0, index0, true) * combined(wrapper1, index1, true);
+    const auto* actor = static_cast<const NxActor*>(wrapper0->getCollisionObject()->getUserPointer());
+    const float unitsPerMetre = actor ? actor->getScene().unitsPerMetre() : 1.0f;
+    point.m_combinedRollingFriction = RollingLever * unitsPerMetre * point.m_combinedFriction;
+    point.m_combinedSpinningFriction = point.m_combinedRollingFriction;
     return true;
 }
 
@@ -172,12 +180,16 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     // The SDK's sleep thresholds are in metres; the scene's gravity tells
     // its length unit (|g| / 9.81 units to the metre; none: metres).
     const float gravity = toBullet(desc.gravity).length();
-    const float unitsPerMetre = gravity > 0.0f ? gravity / 9.81f : 1.0f;
-    m_sleepLinearVelocity = NxSleepLinearVelocity * unitsPerMetre;
+    m_unitsPerMetre = gravity > 0.0f ? gravity / 9.81f : 1.0f;
+    m_sleepLinearVelocity = NxSleepLinearVelocity * m_unitsPerMetre;
     m_world->preTick = [this](float step) {
         for (const std::unique_ptr<NxActor>& actor : m_actors) {
-            if (!actor->isDynamic() || actor->readBodyFlag(NX_BF_KINEMATIC))
+            if (!actor->isDynamic())
                 continue;
+            if (actor->readBodyFlag(NX_BF_KINEMATIC)) {
+                actor->settleKinematic();
+                continue;
+            }
             actor->countDownToSleep(step, m_sleepLinearVelocity, NxSleepAngularVelocity);
             btRigidBody& rigid = *actor->body().rigid;
             if (actor->getLinearDamping() > 0.0f)

@@ -15,8 +15,10 @@
 // object heap and the process heap.
 // Beside it, in the same binary, the reference: a plain Bullet world with
 // the same bodies and the same joints (the drive bodies and their joints
-// included), copied from the run's last frame, stepped 600 times; the ratio
-// is the run's step time over Bullet's. Last, "BakeSimulation" of the
+// included), copied from the run's last frame, stepped 600 times with the
+// same work: the layer's drives as Bullet's own springs, the layer's solver
+// iterations (a new scene's accuracy: 100; Bullet's default is 10), nothing
+// asleep; the ratio is the run's step time over Bullet's. Last, "BakeSimulation" of the
 // crowd's motion onto their kinematics joints, against the same 10 s.
 
 #include "core/animation/XTrajectory.h"
@@ -43,6 +45,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdio>
@@ -147,7 +150,8 @@ public:
         const bool kinematic = actor.readBodyFlag(NX_BF_KINEMATIC);
         if (kinematic)
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        // Nothing sleeps: every body is stepped, as in the run.
+        body->forceActivationState(DISABLE_DEACTIVATION);
         // An actor without collision (a drive body) takes part in no pair.
         if (actor.readActorFlag(NX_AF_DISABLE_COLLISION))
             m_world.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, 0);
@@ -188,6 +192,24 @@ public:
             copy->setParam(BT_CONSTRAINT_STOP_ERP, s.getParam(BT_CONSTRAINT_STOP_ERP, i), i);
             copy->setParam(BT_CONSTRAINT_STOP_CFM, s.getParam(BT_CONSTRAINT_STOP_CFM, i), i);
         }
+        // The layer's own drives (its solver rows) as Bullet's springs, the
+        // acceleration springs scaled by the inertia the layer measured last,
+        // and the layer's iteration counts.
+        const NxJointBody& layer = joint.body();
+        for (int i = 0; i < 6; ++i) {
+            const bool angular = i >= 3;
+            const NxJointBody::AxisDrive& drive = angular ? layer.drives[i - 3] : layer.linearDrives[i];
+            if (!drive.active)
+                continue;
+            const float scale = angular && layer.turning[i - 3] > 0.0f ? layer.turning[i - 3] : 1.0f;
+            copy->enableSpring(i, true);
+            copy->setStiffness(i, drive.spring * scale);
+            copy->setDamping(i, drive.damping * scale);
+            copy->setEquilibriumPoint(i, angular ? layer.equilibrium[i - 3] : 0.0f);
+        }
+        copy->setOverrideNumSolverIterations(source.getOverrideNumSolverIterations());
+        m_world.getSolverInfo().m_numIterations =
+            std::max(m_world.getSolverInfo().m_numIterations, source.getOverrideNumSolverIterations());
         m_world.addConstraint(copy.get(), true);
         m_constraints.push_back(std::move(copy));
     }

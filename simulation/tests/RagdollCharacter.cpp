@@ -39,27 +39,32 @@ double angleBetween(const KQP::Matrix34& a, const KQP::Matrix34& b)
 
 Ragdoll Ragdoll::build(KQX::XScene& scene, const KQX::XVector3& origin, const std::wstring& name)
 {
+    std::vector<Bone> bones;
+    for (int i = 0; i < SpineLength; ++i)
+        bones.push_back({i - 1, KQX::XVector3(0.0f, i == 0 ? 0.0f : BoneLength, 0.0f), L"Spine" + std::to_wstring(i)});
+    for (int limb = 0; limb < 4; ++limb) {
+        const float side = limb % 2 == 0 ? 1.0f : -1.0f;
+        for (int i = 0; i < LimbLength; ++i)
+            bones.push_back({i == 0 ? LimbRoots[limb] : int(bones.size()) - 1,
+                             KQX::XVector3(side * BoneLength * (i == 0 ? 1.5f : 1.0f), 0.0f, 0.0f),
+                             L"Limb" + std::to_wstring(limb) + L"_" + std::to_wstring(i)});
+    }
+    return build(scene, origin, name, bones);
+}
+
+Ragdoll Ragdoll::build(KQX::XScene& scene, const KQX::XVector3& origin, const std::wstring& name,
+                       const std::vector<Bone>& bones)
+{
     Ragdoll ragdoll;
     {
         KQX::XChangeBlock block(scene, L"skeleton");
-        KQX::XObject parent;
-        for (int i = 0; i < SpineLength; ++i) {
+        for (const Bone& bone : bones) {
+            const KQX::XObject parent =
+                bone.parent < 0 ? KQX::XObject() : KQX::XObject(ragdoll.kinematic.at(std::size_t(bone.parent)));
             KQX::XJoint joint(scene.CreateObject(KQX::XJoint::TypeID, parent));
-            joint.SetName(name + L"Spine" + std::to_wstring(i));
-            joint.SetTranslation(i == 0 ? origin : KQX::XVector3(0.0f, BoneLength, 0.0f));
+            joint.SetName(name + bone.name);
+            joint.SetTranslation(bone.parent < 0 ? KQX::XVector3(origin).Add(bone.offset) : bone.offset);
             ragdoll.kinematic.push_back(joint);
-            parent = joint;
-        }
-        for (int limb = 0; limb < 4; ++limb) {
-            parent = ragdoll.kinematic[std::size_t(LimbRoots[limb])];
-            const float side = limb % 2 == 0 ? 1.0f : -1.0f;
-            for (int i = 0; i < LimbLength; ++i) {
-                KQX::XJoint joint(scene.CreateObject(KQX::XJoint::TypeID, parent));
-                joint.SetName(name + L"Limb" + std::to_wstring(limb) + L"_" + std::to_wstring(i));
-                joint.SetTranslation(KQX::XVector3(side * BoneLength * (i == 0 ? 1.5f : 1.0f), 0.0f, 0.0f));
-                ragdoll.kinematic.push_back(joint);
-                parent = joint;
-            }
         }
         ragdoll.kinematic.front().Characterize();
     }

@@ -27,6 +27,20 @@ struct Ragdoll {
     static constexpr int JointCount = 60;
     /// Builds it with its root at `origin`; the selection ends empty.
     static Ragdoll build(KQX::XScene& scene, const KQX::XVector3& origin, const std::wstring& name);
+
+    /// One kinematic joint of a skeleton: its parent's index in the list
+    /// (−1 for the root, which must come first), its translation from the
+    /// parent (the root's from `origin`) and its name after the character's.
+    struct Bone {
+        int parent;
+        KQX::XVector3 offset;
+        std::wstring name;
+    };
+    /// A character of these joints, its physics half made by
+    /// "AutoCreatePhysics" (bodies on every joint but the terminating ones,
+    /// limits, constraints); the selection ends empty.
+    static Ragdoll build(KQX::XScene& scene, const KQX::XVector3& origin, const std::wstring& name,
+                         const std::vector<Bone>& bones);
     /// Every constraint enabled in force mode with stiffness `k` (rotation
     /// and translation), critical-like damping 2·√k, no force or torque
     /// limit; in one change block.

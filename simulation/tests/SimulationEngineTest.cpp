@@ -60,9 +60,13 @@ TEST_F(SimulationEngineTest, FramesOfARun)
         setRun(c.start, c.end, c.rate);
         recording.calls.clear();
         recording.captureTimes.clear();
+        const std::wstring rateLine = L"Simulation: " + std::to_wstring(c.frames) + L" frames in ";
+        const int ratesBefore = logger.countContaining(rateLine);
         simulation().SimulateAll();
 
         ASSERT_EQ(static_cast<int>(recording.captureTimes.size()), c.frames);
+        // The run's end logs the frames it stepped, their rate and its ratio to real time.
+        EXPECT_EQ(logger.countContaining(rateLine) - ratesBefore, c.frames > 0 ? 1 : 0);
         EXPECT_EQ(recording.count(L"step"), std::max(c.frames - 1, 0));
         EXPECT_EQ(recording.count(L"preStep"), recording.count(L"step"));
         const float timeStep = c.rate > 0.0f ? 1.0f / c.rate : 1.0f / 60.0f;

@@ -1,8 +1,10 @@
 // Ragdolls of 60 capsules and 59 limited, driven joints: steps of the
 // layer's scene beside the same bodies and constraints made in Bullet
 // directly. One ragdoll falling freely, and ten dropped 1 m onto a floor.
-// An iteration is two seconds of the drop (120 steps; made untimed), so that
-// nothing falls asleep; each row reports its step rate (an iteration's time
+// An iteration is two seconds of the drop (120 steps; made untimed): the
+// falling one never sleeps; the ten on the floor lie still within it, and the
+// layer's sleep by the SDK's rule (0.4 s below its thresholds) while
+// Bullet's own wait 2 s. Each row reports its step rate (an iteration's time
 // over 120 is the time per step); the ratio is the layer's rate over
 // Bullet's.
 //
@@ -12,7 +14,7 @@
 // as acceleration springs), eight solver iterations. The layer holds the
 // swings in their elliptical cone, integrates the drives itself and lets
 // bodies sleep by the SDK's rule; Bullet gets the box of two swing limits,
-// its own springs and its own sleeping.
+// its own springs, its own sleeping and the layer's rolling resistance.
 
 #include "platform/physx/NxPhysics.h"
 
@@ -20,6 +22,7 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -85,10 +88,17 @@ struct LayerWorld {
         scene->simulate(Step);
         scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     }
+    /// The share of the ragdolls' bodies asleep.
+    double asleep() const
+    {
+        return double(std::count_if(parts.begin(), parts.end(), [](const NxActor* a) { return a->isSleeping(); })) /
+               double(std::max<std::size_t>(parts.size(), 1));
+    }
     NullStream stream;
     NxPhysicsSDK* sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, &stream);
     NxScene* scene = nullptr;
     NxActor* firstActor = nullptr;
+    std::vector<NxActor*> parts;
 };
 
 LayerWorld::LayerWorld(int ragdolls, bool floor)
@@ -119,6 +129,7 @@ LayerWorld::LayerWorld(int ragdolls, bool floor)
             desc.body = &body;
             desc.globalPose.t = nx(origin(r) + link.at);
             actors.push_back(scene->createActor(desc));
+            parts.push_back(actors.back());
             if (!firstActor)
                 firstActor = actors.back();
             if (link.parent < 0)
@@ -163,6 +174,17 @@ struct BulletWorld {
             world.removeRigidBody(body.get());
     }
     void step() { world.stepSimulation(Step, 0); }
+    /// The share of the ragdolls' bodies asleep.
+    double asleep() const
+    {
+        std::size_t dynamic = 0, sleeping = 0;
+        for (const auto& body : bodies)
+            if (body->getInvMass() > 0) {
+                ++dynamic;
+                sleeping += body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
+            }
+        return double(sleeping) / double(std::max<std::size_t>(dynamic, 1));
+    }
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -175,6 +197,15 @@ struct BulletWorld {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> constraints;
 };
+
+/// The layer's resistance to rolling and spinning: Bullet combines a·rolling
+/// × b·friction + a·friction × b·rolling, 0.005 m for frictions of 0.5 as
+/// the layer's 2 cm per unit of their product (0.25).
+void resistRolling(btRigidBody& body)
+{
+    body.setRollingFriction(0.005f);
+    body.setSpinningFriction(0.005f);
+}
 
 BulletWorld::BulletWorld(int ragdolls, bool floor)
 {
@@ -197,6 +228,7 @@ BulletWorld::BulletWorld(int ragdolls, bool floor)
         motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btMatrix3x3::getIdentity(), btVector3(0, -0.5f, 0))));
         bodies.push_back(std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(0.0f, motions.back().get(), &floorShape)));
+        resistRolling(*bodies.back());
         world.addRigidBody(bodies.back().get());
     }
     const std::vector<Link> links = ragdollLinks();
@@ -208,6 +240,7 @@ BulletWorld::BulletWorld(int ragdolls, bool floor)
             bodies.push_back(std::make_unique<btRigidBody>(
                 btRigidBody::btRigidBodyConstructionInfo(mass, motions.back().get(), &compound, inertia)));
             bodies.back()->setDamping(0.0f, 0.0f);
+            resistRolling(*bodies.back());
             world.addRigidBody(bodies.back().get());
             made.push_back(bodies.back().get());
             if (link.parent < 0)
@@ -236,10 +269,11 @@ BulletWorld::BulletWorld(int ragdolls, bool floor)
 }
 
 /// One iteration: the ragdolls made (untimed), then `Frames` steps timed
-/// from the drop on (bodies come to rest but never sleep in 2 s).
+/// from the drop on; the share of the bodies asleep at its end is reported.
 template <class World>
 void Drop(benchmark::State& state, int ragdolls, bool floor)
 {
+    double asleep = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<World>(ragdolls, floor);
@@ -247,10 +281,12 @@ void Drop(benchmark::State& state, int ragdolls, bool floor)
         for (int i = 0; i < Frames; ++i)
             world->step();
         state.PauseTiming();
+        asleep = world->asleep();
         world.reset();
         state.ResumeTiming();
     }
     state.counters["steps/s"] = benchmark::Counter(double(Frames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["asleep_at_end"] = asleep;
 }
 
 void BulletRagdoll(benchmark::State& state) { Drop<BulletWorld>(state, 1, false); }

@@ -247,4 +247,111 @@ TEST_F(NxDrives, ForceLimitedDrivesAtTheConstraintDefaultsStayStableOnLightAndHe
     }
 }
 
+TEST_F(NxDrives, ADrivenCantileverSagsByTheSolversConvergenceMoreAsItGrowsLessWithMoreIterations)
+{
+    // Bars of 0.15 m in a row out from a kinematic post, level, under
+    // gravity, every joint driven at a new scene's defaults (acceleration
+    // springs of 1e6 without damping, swings limited to 45°, the twist to
+    // ±45°). An implicit drive holds any chain; the layer's drive rows are
+    // solved iteratively with the joints' other rows, so a long chain sags
+    // by what the iterations leave: the largest joint angle over 3 s
+    // within the bounds documented in the architecture.
+    struct Case {
+        int bars;
+        unsigned iterations;
+        float bound;
+    };
+    const Case cases[] = {{1, 4, 0.02f}, {1, 100, 1e-3f}, {3, 4, 0.4f}, {3, 100, 0.01f}, {10, 100, 0.35f}};
+    std::printf("%5s %10s %12s %12s\n", "bars", "iterations", "worst angle", "fastest");
+    float z = 0.0f;
+    for (const Case& c : cases) {
+        z += 2.0f; // apart from the cases before
+        NxActor* parent = box(NxVec3(0.1f, 0.1f, 0.1f), at(0, 1, z), true);
+        std::vector<NxD6Joint*> joints;
+        std::vector<NxActor*> bars;
+        for (int i = 0; i < c.bars; ++i) {
+            NxActor* beam = box(NxVec3(0.075f, 0.03f, 0.03f), at(0.075f + 0.15f * float(i), 1, z));
+            beam->setSolverIterationCount(c.iterations);
+            NxD6JointDesc desc = jointDesc(parent, beam, NxVec3(i == 0 ? 0.0f : 0.075f, 0, 0), NxVec3(-0.075f, 0, 0));
+            desc.twistMotion = desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
+            desc.swing1Limit.value = desc.swing2Limit.value = 0.7853982f;
+            desc.twistLimit.low.value = -0.7853982f;
+            desc.twistLimit.high.value = 0.7853982f;
+            desc.twistDrive.driveType = desc.swingDrive.driveType = NX_D6JOINT_DRIVE_POSITION;
+            desc.twistDrive.spring = desc.swingDrive.spring = 1e6f;
+            desc.useAccelerationSpring = 1;
+            joints.push_back(join(desc));
+            ASSERT_NE(joints.back(), nullptr);
+            bars.push_back(beam);
+            parent = beam;
+        }
+        float worst = 0.0f, fastest = 0.0f;
+        for (int frame = 0; frame < 180; ++frame) {
+            step(1);
+            for (const NxD6Joint* joint : joints) {
+                const NxVec3 a = joint->angles();
+                worst = std::max(worst, length(a));
+            }
+            for (const NxActor* beam : bars)
+                fastest = std::max(fastest, length(beam->getAngularVelocity()));
+        }
+        std::printf("%5d %10u %12.4f %12.3f\n", c.bars, c.iterations, worst, fastest);
+        EXPECT_LT(worst, c.bound) << c.bars << " bars, " << c.iterations << " iterations";
+        // Without the drives the bars would hang at their 45° limits.
+        EXPECT_LT(worst, 0.5f) << c.bars << " bars, " << c.iterations << " iterations";
+    }
+}
+
+TEST_F(NxDrives, AForceLimitedDriveHoldingALoadDeflectsByTheClosedFormAtRestAndLessOnTheWay)
+{
+    // A body hung from a kinematic anchor by linear drives whose force limit
+    // holds its weight (the constraints' kind), released at the anchor under
+    // gravity. At rest it deflects by the law's m·g / k; on the way its
+    // first swing falls short of the closed form's peak m·g / k ·
+    // (1 + e^(−ζπ/√(1−ζ²))) by the step's damping, more as ω·h = √(k/m)·h
+    // grows (the bounds the architecture states), and never passes it.
+    struct Case {
+        float k, c, mass, limit, lowest;
+    };
+    const Case cases[] = {{100.0f, 5.0f, 1.0f, 20.0f, 0.94f},
+                          {1e3f, 20.0f, 1.0f, 20.0f, 0.82f},
+                          {1e4f, 50.0f, 1.0f, 20.0f, 0.70f},
+                          {1e5f, 200.0f, 1.0f, 20.0f, 0.65f},
+                          {1e5f, 0.0f, 1.0f, 10.0f, 0.60f}};
+    std::printf("%8s %6s %6s %6s %10s %10s %7s %10s %10s\n", "k", "c", "w*h", "limit", "peak", "closed", "ratio",
+                "at 3 s", "m*g/k");
+    float z = 0.0f;
+    for (const Case& c : cases) {
+        z += 3.0f; // apart from the cases before
+        NxActor* anchor = box(NxVec3(0.05f, 0.05f, 0.05f), at(0, 1, z), true);
+        const float half = 0.5f * std::cbrt(c.mass);
+        NxActor* body = box(NxVec3(half, half, half), at(0, 1, z));
+        NxD6JointDesc desc = jointDesc(anchor, body, NxVec3(), NxVec3());
+        desc.xMotion = desc.yMotion = desc.zMotion = NX_D6JOINT_MOTION_FREE;
+        for (NxJointDriveDesc* drive : {&desc.xDrive, &desc.yDrive, &desc.zDrive}) {
+            drive->driveType = NX_D6JOINT_DRIVE_POSITION;
+            drive->spring = c.k;
+            drive->damping = c.c;
+            drive->forceLimit = c.limit;
+        }
+        ASSERT_NE(join(desc), nullptr);
+        double peak = 0.0;
+        for (int frame = 0; frame < 180; ++frame) {
+            step(1);
+            peak = std::max(peak, 1.0 - body->getGlobalPosition().y);
+        }
+        const double m = body->getMass(), rest = m * 9.81 / c.k, zeta = c.c / (2.0 * std::sqrt(c.k * m));
+        const double closed = rest * (1.0 + std::exp(-zeta * 3.14159265358979 / std::sqrt(1.0 - zeta * zeta)));
+        const double end = 1.0 - body->getGlobalPosition().y;
+        std::printf("%8.0e %6.0f %6.2f %6.0f %10.6f %10.6f %7.3f %10.6f %10.6f\n", c.k, c.c, std::sqrt(c.k / m) * Dt,
+                    c.limit, peak, closed, peak / closed, end, rest);
+        const std::string what = "k " + std::to_string(c.k) + " c " + std::to_string(c.c);
+        EXPECT_LE(peak, 1.02 * closed) << what;
+        EXPECT_GE(peak, c.lowest * closed) << what;
+        if (c.c > 0.0f) {
+            EXPECT_NEAR(end, rest, 0.04 * rest) << what;
+        }
+    }
+}
+
 } // namespace NxDriveTest
