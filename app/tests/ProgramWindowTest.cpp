@@ -201,9 +201,11 @@ wxPoint ProgramWindowTest::uncoveredViewportPoint() const
     return viewport.GetTopLeft() + wxPoint(10, 10);
 }
 
-void ProgramWindowTest::chooseWindowItem(int index)
+void ProgramWindowTest::chooseWindowItem(int index, const std::function<void()>& afterClick)
 {
     EXPECT_TRUE(clickAndSync(program, uncoveredViewportPoint()));
+    if (afterClick)
+        afterClick();
     const int menus = popupCount();
     sendKey('w', wxMOD_ALT);
     ASSERT_TRUE(waitForPopup(menus)) << "no Window menu";

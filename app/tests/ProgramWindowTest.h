@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,10 @@ protected:
     wxPoint uncoveredViewportPoint() const;
     /// The Window menu opened from the keyboard (the keyboard first taken by
     /// a click into the viewport where no floating pane covers it) and its
-    /// item `index` (the separators not counted) chosen with Down and Return.
-    void chooseWindowItem(int index);
+    /// item `index` (the separators not counted) chosen with Down and Return;
+    /// `afterClick`, when given, runs between the click (which clears the
+    /// selection) and the menu.
+    void chooseWindowItem(int index, const std::function<void()>& afterClick = {});
     /// The log's error lines from line `from` on.
     std::string errorsSince(int from) const;
     /// In the Attributes pane of the selected object of `type`: section

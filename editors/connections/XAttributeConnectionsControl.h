@@ -88,8 +88,7 @@ public:
     /// Full rebuild from the scene's selection.
     void OnReload() { reloadControl(); }
     void OnChange(const KQX::XSceneChange& change);
-    /// With auto tracking (on at first) a selection made outside the graph
-    /// rebuilds it.
+    /// With auto tracking a selection made outside the graph rebuilds it.
     void OnSelection();
     /// The next selection change comes from the graph and keeps it.
     void LockSelection() { m_lockSelection = true; }
@@ -173,8 +172,7 @@ private:
     std::set<long> m_assignedObjects;
     int m_attributeRow = 0;
     bool m_lockSelection = false;
-    /// "Auto Track Selection": on, so that a pane shows what the user selects.
-    bool m_autoTrack = true;
+    bool m_autoTrack = false;
     /// The items whose cached values are current.
     std::set<const void*> m_clean;
     std::unique_ptr<wxUtils::KQMenu> m_contextMenu;

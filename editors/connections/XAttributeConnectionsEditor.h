@@ -4,7 +4,7 @@
 /// panel holding the attribute graph (XAttributeConnectionsControl) of the
 /// selected objects. It is rebuilt by a scene load, by the pane being shown,
 /// by "Reload Selection", and by every selection change while "Auto Track
-/// Selection" is on, as it is in a new pane.
+/// Selection" is on.
 
 #include "editors/connections/XConnectionsEditor.h"
 

@@ -280,8 +280,10 @@ TEST_F(AttributeConnectionsEditorTest, TheMenuAndAutoTrackingFollowTheSelection)
         EXPECT_EQ(enabled(which), always) << Control::CommandNames[command];
     }
 
-    // Auto tracking, on in a new pane: a selection from elsewhere rebuilds
+    // Auto tracking, off in a new pane: a selection from elsewhere rebuilds
     // the graph, one made by clicking in it does not.
+    EXPECT_FALSE(control->IsAutoTrack());
+    runCommand(Control::AutoTrackSelectionCommand);
     EXPECT_TRUE(control->IsAutoTrack());
     select({a, b});
     ASSERT_NE(control->FindObject(a.ObjectID()), nullptr);
@@ -411,7 +413,9 @@ TEST_F(AttributeConnectionsEditorTest, AHiddenPaneIgnoresLoadsSelectionsAndChang
     ASSERT_TRUE(layout.showWindow("Connections", false));
     ASSERT_FALSE(docked->IsVisible());
     Control& graph = *docked->Control();
-    // Auto tracking is on, so a selection would rebuild a shown graph.
+    // Auto tracking on, so that a selection would rebuild a shown graph.
+    wxCommandEvent track(wxEVT_MENU, graph.commandId(Control::AutoTrackSelectionCommand));
+    graph.ProcessWindowEvent(track);
     ASSERT_TRUE(graph.IsAutoTrack());
     select({a});
     docked->OnSceneLoaded(&scene());
