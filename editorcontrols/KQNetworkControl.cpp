@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 namespace wxUtils {
 
@@ -139,6 +141,14 @@ void KQNetworkControl::RemoveObjectConnectors()
     Refresh();
 }
 
+void KQNetworkControl::RemoveObjectConnectorsOf(const std::set<long>& objectIds)
+{
+    std::erase_if(m_objectConnectors, [&](const auto& wire) {
+        return objectIds.count(wire->getParentId()) || objectIds.count(wire->getChildId());
+    });
+    Refresh();
+}
+
 GuiNode* KQNetworkControl::FindObject(long objectId) const
 {
     const auto found = m_objects.find(objectId);
@@ -218,12 +228,6 @@ wxPoint KQNetworkControl::toWindow(const KQPoint2D& canvas) const
 KQPoint2D KQNetworkControl::parentHandle(const GuiNode& node) const
 {
     return getWorldPosition(&node) + KQPoint2D{ObjectWidth() * 0.5f, 0.0f};
-}
-
-KQPoint2D KQNetworkControl::childHandle(const GuiNode& node) const
-{
-    const KQNetworkControlObjectData* data = objectData(&node);
-    return getWorldPosition(&node) + KQPoint2D{ObjectWidth() * 0.5f, ObjectHeight(data ? data->getObjectId() : -1)};
 }
 
 // Arranging and zooming ---------------------------------------------------------------
@@ -309,21 +313,83 @@ void KQNetworkControl::ZoomToSelection() { zoomTo(selectedObjects()); }
 
 // Drawing ---------------------------------------------------------------
 
+void KQNetworkControl::SetDrawOnlyInView(bool inView)
+{
+    m_drawOnlyInView = inView;
+    Refresh();
+}
+
+void KQNetworkControl::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    if (m_redrawDeferred) {
+        m_redrawPending = true;
+        return;
+    }
+    GuiNodeWindowGdiPlus::Refresh(eraseBackground, rect);
+}
+
+void KQNetworkControl::RedrawIfPending()
+{
+    if (!m_redrawPending)
+        return;
+    m_redrawPending = false;
+    GuiNodeWindowGdiPlus::Refresh(false, nullptr);
+}
+
+bool KQNetworkControl::DrawnArea::reaches(const KQPoint2D& a, const KQPoint2D& b, float margin) const
+{
+    return everything || (std::max(a.x, b.x) + margin >= low.x && std::min(a.x, b.x) - margin <= high.x &&
+                          std::max(a.y, b.y) + margin >= low.y && std::min(a.y, b.y) - margin <= high.y);
+}
+
+KQNetworkControl::DrawnArea KQNetworkControl::drawnArea() const
+{
+    DrawnArea area;
+    if (!m_drawOnlyInView)
+        return area;
+    const wxSize client = GetClientSize();
+    const KQPoint2D a = toCanvas(wxPoint(0, 0));
+    const KQPoint2D b = toCanvas(wxPoint(client.x, client.y));
+    area.everything = false;
+    area.low = {std::min(a.x, b.x), std::min(a.y, b.y)};
+    area.high = {std::max(a.x, b.x), std::max(a.y, b.y)};
+    return area;
+}
+
 void KQNetworkControl::doRender(wxGraphicsContext& context)
 {
-    for (const auto& wire : m_objectConnectors)
-        drawConnector(context, *wire);
-    for (const auto& wire : m_attributeConnectors)
-        drawAttributeConnector(context, *wire);
-    // Parents before children, so that a child lies on top.
-    std::vector<const GuiNode*> pending{m_background};
+    const DrawnArea area = drawnArea();
+    // Every box's place in one walk, parents before children (the order
+    // they are drawn in, so that a child lies on top).
+    std::vector<std::pair<const GuiNode*, KQPoint2D>> boxes;
+    boxes.reserve(m_objects.size());
+    std::unordered_map<const GuiNode*, KQPoint2D> places;
+    places.reserve(m_objects.size());
+    std::vector<std::pair<const GuiNode*, KQPoint2D>> pending{{m_background, KQPoint2D{}}};
     while (!pending.empty()) {
-        const GuiNode* node = pending.back();
+        const auto [node, at] = pending.back();
         pending.pop_back();
-        if (node != m_background)
-            drawBox(context, *node);
+        if (node != m_background) {
+            if (!objectData(node))
+                continue; // a row: drawn with its box
+            boxes.emplace_back(node, at);
+            places.emplace(node, at);
+        }
         for (int i = node->getNumChildren(); i-- > 0;)
-            pending.push_back(node->getChild(i));
+            pending.emplace_back(node->getChild(i), at + node->getChild(i)->getOrigin());
+    }
+    for (const auto& wire : m_objectConnectors) {
+        const auto parent = places.find(FindObject(wire->getParentId()));
+        const auto child = places.find(FindObject(wire->getChildId()));
+        if (parent != places.end() && child != places.end())
+            drawConnector(context, *wire, parent->second, child->second, area);
+    }
+    for (const auto& wire : m_attributeConnectors)
+        drawAttributeConnector(context, *wire, area);
+    for (const auto& [node, at] : boxes) {
+        const long id = objectData(node)->getObjectId();
+        if (area.reaches(at, at + KQPoint2D{ObjectWidth(id), ObjectHeight(id)}, DrawnMargin))
+            drawBox(context, *node, at);
     }
     if (m_drag == Drag::ParentHandle && m_dragging && m_dragNode) {
         context.SetPen(wxPen(wxConnectorColour, 1, wxPENSTYLE_SHORT_DASH));
@@ -341,12 +407,11 @@ void KQNetworkControl::doRender(wxGraphicsContext& context)
     }
 }
 
-void KQNetworkControl::drawBox(wxGraphicsContext& context, const GuiNode& node) const
+void KQNetworkControl::drawBox(wxGraphicsContext& context, const GuiNode& node, const KQPoint2D& at) const
 {
     const KQNetworkControlObjectData* data = objectData(&node);
     if (!data)
         return;
-    const KQPoint2D at = getWorldPosition(&node);
     const float width = ObjectWidth();
     const float height = ObjectHeight(data->getObjectId());
     const bool selected = data->doIsSelected();
@@ -367,36 +432,44 @@ void KQNetworkControl::drawBox(wxGraphicsContext& context, const GuiNode& node) 
     context.SetPen(wxPen(wxConnectorColour, 1));
     context.SetBrush(wxBrush(wxConnectorColour));
     if (data->doSupportsParentConnection()) {
-        const KQPoint2D handle = parentHandle(node);
+        const KQPoint2D handle = at + KQPoint2D{width * 0.5f, 0.0f};
         context.DrawEllipse(handle.x - 3, handle.y - 3, 6, 6);
     }
     if (data->doSupportsChildConnection()) {
-        const KQPoint2D handle = childHandle(node);
+        const KQPoint2D handle = at + KQPoint2D{width * 0.5f, height};
         context.DrawEllipse(handle.x - 3, handle.y - 3, 6, 6);
     }
 }
 
-void KQNetworkControl::drawConnector(wxGraphicsContext& context, const KQNetworkControlObjectConnectorData& wire) const
+void KQNetworkControl::drawConnector(wxGraphicsContext& context, const KQNetworkControlObjectConnectorData& wire,
+                                     const KQPoint2D& parentAt, const KQPoint2D& childAt,
+                                     const DrawnArea& area) const
 {
-    const GuiNode* parent = FindObject(wire.getParentId());
-    const GuiNode* child = FindObject(wire.getChildId());
-    if (!parent || !child)
-        return;
-    context.SetPen(wxPen(wxConnectorColour, 1));
     wxGraphicsPath path = context.CreatePath();
     if (m_connectorStyle == 1) {
-        const KQPoint2D from = getWorldPosition(parent) + KQPoint2D{HorizontalPadding, ObjectHeight()};
-        const KQPoint2D to = getWorldPosition(child) + KQPoint2D{0.0f, ObjectHeight() * 0.5f};
+        const KQPoint2D from = parentAt + KQPoint2D{HorizontalPadding, ObjectHeight()};
+        const KQPoint2D to = childAt + KQPoint2D{0.0f, ObjectHeight() * 0.5f};
+        // The elbow lies in the rectangle the two ends span.
+        if (!area.reaches(from, to, DrawnMargin))
+            return;
         path.MoveToPoint(from.x, from.y);
         path.AddLineToPoint(from.x, to.y);
         path.AddLineToPoint(to.x, to.y);
     } else {
-        const KQPoint2D from = childHandle(*parent);
-        const KQPoint2D to = parentHandle(*child);
-        const double bend = std::max(10.0f, std::fabs(to.y - from.y) * 0.5f);
+        const KQNetworkControlObjectData* parentData = objectData(FindObject(wire.getParentId()));
+        const KQPoint2D from =
+            parentAt + KQPoint2D{ObjectWidth() * 0.5f, ObjectHeight(parentData ? parentData->getObjectId() : -1)};
+        const KQPoint2D to = childAt + KQPoint2D{ObjectWidth() * 0.5f, 0.0f};
+        const float bend = std::max(10.0f, std::fabs(to.y - from.y) * 0.5f);
+        // A cubic lies within the hull of its four points.
+        const KQPoint2D low{std::min(from.x, to.x), std::min(from.y, to.y - bend)};
+        const KQPoint2D high{std::max(from.x, to.x), std::max(from.y + bend, to.y)};
+        if (!area.reaches(low, high, DrawnMargin))
+            return;
         path.MoveToPoint(from.x, from.y);
         path.AddCurveToPoint(from.x, from.y + bend, to.x, to.y - bend, to.x, to.y);
     }
+    context.SetPen(wxPen(wxConnectorColour, 1));
     context.StrokePath(path);
 }
 

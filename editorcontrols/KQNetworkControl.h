@@ -48,6 +48,12 @@
 /// The middle button pans and Alt with the right button zooms (the node
 /// canvas); a right click without a modifier asks for the context menu.
 ///
+/// Drawing: a paint draws only the boxes and wires that reach into the
+/// window. With deferred redraws (an editor in the program's main loop),
+/// `Refresh` only marks the control, and the main loop's redraw pass
+/// repaints it once with `RedrawIfPending`, however many changes came
+/// before.
+///
 /// Nodes: every box is a node under the background node, or under its
 /// parent object's box when it was added with a parent; an origin is
 /// relative to the parent node. The control owns all data it is given and
@@ -80,6 +86,9 @@ public:
     static constexpr float HandleRadius = 4.0f;
     /// Pixels the pointer must travel before a press becomes a drag.
     static constexpr int DragThreshold = 4;
+    /// Canvas units around a box or a wire's hull that still count as in
+    /// view (handles, stubs and outlines reach beyond the box).
+    static constexpr float DrawnMargin = 12.0f;
     static const wxColour wxConnectorColour;
     static const wxColour BackgroundColour;
     static const wxColour SelectedOutlineColour;
@@ -107,6 +116,8 @@ public:
     void RemoveObject(long objectId);
     void AddObjectConnector(KQNetworkControlObjectConnectorData* data);
     void RemoveObjectConnectors();
+    /// Removes the wires that start or end at one of the objects.
+    void RemoveObjectConnectorsOf(const std::set<long>& objectIds);
     /// The box of the object, or null.
     GuiNode* FindObject(long objectId) const;
     /// Forgets the object's box (the caller removed the node).
@@ -190,6 +201,17 @@ public:
 
     void onColourSchemeChanged() override { Refresh(); }
 
+    /// Draw only what reaches into the window (the default), or every box
+    /// and wire.
+    void SetDrawOnlyInView(bool inView);
+    bool IsDrawingOnlyInView() const { return m_drawOnlyInView; }
+    /// With deferred redraws `Refresh` only marks the control pending.
+    void SetRedrawDeferred(bool deferred) { m_redrawDeferred = deferred; }
+    bool IsRedrawPending() const { return m_redrawPending; }
+    /// Repaints the whole window once when a repaint is pending.
+    void RedrawIfPending();
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+
 protected:
     using GuiNodeWindowGdiPlus::doRender;
     void doRender(wxGraphicsContext& context) override;
@@ -217,11 +239,22 @@ private:
         long objectId = -1;
         long attributeId = -1;
     };
-    void drawBox(wxGraphicsContext& context, const GuiNode& node) const;
+    /// The canvas area a paint draws: the window's (a margin around it), or
+    /// everything.
+    struct DrawnArea {
+        bool everything = true;
+        KQutils::KQPoint2D low, high;
+        /// Whether the rectangle spanned by two corners, grown by `margin`,
+        /// overlaps the area.
+        bool reaches(const KQutils::KQPoint2D& a, const KQutils::KQPoint2D& b, float margin) const;
+    };
+    DrawnArea drawnArea() const;
+    void drawBox(wxGraphicsContext& context, const GuiNode& node, const KQutils::KQPoint2D& at) const;
     void drawRows(wxGraphicsContext& context, const GuiNode& box, const KQNetworkControlObjectData& data) const;
     void drawHandle(wxGraphicsContext& context, const KQutils::KQPoint2D& at, const wxColour& colour, int direction,
                     bool dangling) const;
-    void drawAttributeConnector(wxGraphicsContext& context, const KQNetworkControlAttributeConnectorData& wire) const;
+    void drawAttributeConnector(wxGraphicsContext& context, const KQNetworkControlAttributeConnectorData& wire,
+                                const DrawnArea& area) const;
     wxGraphicsPath wirePath(wxGraphicsContext& context, const KQutils::KQPoint2D& from,
                             const KQutils::KQPoint2D& to) const;
     void forgetRows(const GuiNode& box);
@@ -233,9 +266,10 @@ private:
     bool beginAttributeDrag(const KQutils::KQPoint2D& canvas);
     void endAttributeDrag(const KQutils::KQPoint2D& canvas);
     void onKeyDown(wxKeyEvent& event);
-    void drawConnector(wxGraphicsContext& context, const KQNetworkControlObjectConnectorData& wire) const;
+    void drawConnector(wxGraphicsContext& context, const KQNetworkControlObjectConnectorData& wire,
+                       const KQutils::KQPoint2D& parentAt, const KQutils::KQPoint2D& childAt,
+                       const DrawnArea& area) const;
     KQutils::KQPoint2D parentHandle(const GuiNode& node) const;
-    KQutils::KQPoint2D childHandle(const GuiNode& node) const;
     void setWorldPosition(GuiNode* node, const KQutils::KQPoint2D& world);
     void zoomTo(const std::vector<GuiNode*>& nodes);
     void align(bool horizontal);
@@ -264,6 +298,9 @@ private:
     int m_titleStyle = 1;
     int m_connectorStyle = 0;
     bool m_userDefinedLayout = false;
+    bool m_drawOnlyInView = true;
+    bool m_redrawDeferred = false;
+    bool m_redrawPending = false;
 
     Drag m_drag = Drag::None;
     bool m_dragging = false;

@@ -37,11 +37,14 @@ float distanceToSegment(const KQPoint2D& p, const KQPoint2D& a, const KQPoint2D&
     return std::hypot(p.x - closest.x, p.y - closest.y);
 }
 
+/// How far an attribute wire's control points lie beside its ends.
+float wireBend(const KQPoint2D& from, const KQPoint2D& to) { return std::max(30.0f, std::fabs(to.x - from.x) * 0.5f); }
+
 /// The wire's cubic: horizontal tangents leaving the source to the right
 /// and entering the destination from the left.
 KQPoint2D wirePoint(const KQPoint2D& from, const KQPoint2D& to, float t)
 {
-    const float bend = std::max(30.0f, std::fabs(to.x - from.x) * 0.5f);
+    const float bend = wireBend(from, to);
     const KQPoint2D c1{from.x + bend, from.y};
     const KQPoint2D c2{to.x - bend, to.y};
     const float u = 1.0f - t;
@@ -229,7 +232,7 @@ KQNetworkControlAttributeConnectorData* KQNetworkControl::inputConnector(long at
 wxGraphicsPath KQNetworkControl::wirePath(wxGraphicsContext& context, const KQPoint2D& from,
                                           const KQPoint2D& to) const
 {
-    const float bend = std::max(30.0f, std::fabs(to.x - from.x) * 0.5f);
+    const float bend = wireBend(from, to);
     wxGraphicsPath path = context.CreatePath();
     path.MoveToPoint(from.x, from.y);
     path.AddCurveToPoint(from.x + bend, from.y, to.x - bend, to.y, to.x, to.y);
@@ -237,7 +240,8 @@ wxGraphicsPath KQNetworkControl::wirePath(wxGraphicsContext& context, const KQPo
 }
 
 void KQNetworkControl::drawAttributeConnector(wxGraphicsContext& context,
-                                              const KQNetworkControlAttributeConnectorData& wire) const
+                                              const KQNetworkControlAttributeConnectorData& wire,
+                                              const DrawnArea& area) const
 {
     KQPoint2D from, to;
     if (!handlePoint(Output, wire.getObject(0), wire.getAttribute(0), from) ||
@@ -245,6 +249,12 @@ void KQNetworkControl::drawAttributeConnector(wxGraphicsContext& context,
         return;
     const bool selected = &wire == m_selectedConnector;
     const int width = std::max(1, wire.doGetLineWidth()) + (selected ? 2 : 0);
+    // The cubic lies within the hull of its ends and control points.
+    const float bend = wireBend(from, to);
+    const KQPoint2D low{std::min(from.x, to.x - bend), std::min(from.y, to.y)};
+    const KQPoint2D high{std::max(from.x + bend, to.x), std::max(from.y, to.y)};
+    if (!area.reaches(low, high, DrawnMargin + static_cast<float>(width)))
+        return;
     const wxColour colour = selected ? SelectedOutlineColour : wire.doGetColour();
     context.SetPen(wxPen(colour, width, wire.isSelectable() ? wxPENSTYLE_SOLID : wxPENSTYLE_DOT));
     context.StrokePath(wirePath(context, from, to));

@@ -5,7 +5,10 @@
 // group's "V" box hides the joints in the viewport, and Edit > Undo shows
 // them again. Window > Hierarchy shows the graph; right-click > Zoom All;
 // the third joint's box dragged onto the first's re-parents it, keeping its
-// world position, in one undo step. Window > Connections shows the attribute
+// world position, in one undo step; zoomed to the three (right-click > Zoom
+// To Selection), the graph draws the new wire at once, and again after a
+// Lua line re-parents the second joint, after its undo and redo, each box
+// where it stood. Window > Connections shows the attribute
 // graph of the two selected joints; right-click > Reload Selection; the
 // second joint's box dragged beside the first, clicked and given right-click
 // > Show Attributes; the first joint's "World Matrix" output dragged onto
@@ -233,6 +236,25 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
     }
     ASSERT_EQ(runs.size(), 3u) << "three joint boxes in a row";
 
+    // The three joints selected, right-click > Zoom To Selection: their
+    // boxes fill the pane, wires wide enough to count.
+    ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
+                       "js[1]:select() js[2]:selectAppend() js[3]:selectAppend()"));
+    const wxImage beforeZoom = drawnScreen(program);
+    rightClick(empty);
+    clickEntry(empty + wxPoint(30, 5 * rowHeight + 2 + rowHeight / 2));
+    ASSERT_TRUE(remote("app.scene():clearSelection()"));
+    const wxImage close = drawnScreen(program);
+    saveScreenshot("hierarchy-program-3-zoomed-to-the-joints");
+    ASSERT_NE(changedPixels(beforeZoom, close, pane), 0) << "zoomed to the selection";
+    // Where the boxes stand: the bounds of the box colour's pixels.
+    const auto boxesAt = [&](const wxImage& screen) { return findColour(screen, box, pane).bounds; };
+    const wxRect boxesBefore = boxesAt(close);
+    runs.clear();
+    for (int y = boxesBefore.y; y <= boxesBefore.GetBottom() && runs.size() != 3; ++y)
+        runs = runsOfColour(close, box, pane, y);
+    ASSERT_EQ(runs.size(), 3u) << "three joint boxes in a row, close up";
+
     // The third box dropped on the first.
     ASSERT_TRUE(remote("local j = app.scene():objectsByType('Joint')[3]\n"
                        "local p = j:worldTranslation()\n"
@@ -240,8 +262,12 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
     const std::string world = logged("WORLD ");
     ASSERT_TRUE(dragAndSync(program, wxPoint(runs[2].x + runs[2].width / 3, runs[2].y),
                             wxPoint(runs[0].x + runs[0].width / 2, runs[0].y)));
-    drawnScreen(program);
+    const wxImage reparented = drawnScreen(program);
     saveScreenshot("hierarchy-program-4-reparented");
+    // The graph draws the new wire (the boxes stay): the pane's picture
+    // changes.
+    EXPECT_GT(changedPixels(close, reparented, pane), 10) << "the new wire drawn at once";
+    EXPECT_EQ(boxesAt(reparented), boxesBefore) << "the box stays where it stood";
     const std::string parentQuery = "local js = app.scene():objectsByType('Joint')\n"
                                     "local p = js[3]:parent()\n"
                                     "local w = js[3]:worldTranslation()\n"
@@ -251,11 +277,37 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
     ASSERT_TRUE(remote("app.log('FIRST ' .. app.scene():objectsByType('Joint')[1]:name())"));
     EXPECT_EQ(logged("PARENT "), logged("FIRST ") + " " + world) << "re-parented, world position kept";
 
-    // One undo step takes it back.
+    // A Lua line re-parents the second joint under the first: its wire too.
+    ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
+                       "js[2]:setParent(js[1])\n"
+                       "app.scene():clearSelection()"));
+    const wxImage byLua = drawnScreen(program);
+    saveScreenshot("hierarchy-program-5-lua-reparented");
+    EXPECT_GT(changedPixels(reparented, byLua, pane), 10) << "the Lua line's wire drawn at once";
+    EXPECT_EQ(boxesAt(byLua), boxesBefore);
+
+    // Undo takes the Lua line's step back, Redo makes it again, Undo once
+    // more (as Lua lines, which leave the floating pane on top): the graph
+    // shows at once exactly what it showed with that wiring before.
+    const struct {
+        const char* line;
+        const char* shot;
+        const wxImage& shows;
+    } steps[] = {{"app.scene():undo()", "hierarchy-program-6-undone", reparented},
+                 {"app.scene():redo()", "hierarchy-program-7-redone", byLua},
+                 {"app.scene():undo()", "hierarchy-program-8-undone", reparented}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(remote(std::string(step.line) + " app.scene():clearSelection()"));
+        const wxImage screen = drawnScreen(program);
+        saveScreenshot(step.shot);
+        EXPECT_EQ(changedPixels(step.shows, screen, pane), 0) << step.shot;
+    }
+
+    // Edit > Undo takes the drop back in one step.
     ASSERT_TRUE(clickAndSync(program, attributesPanePoint()));
     chooseMenu('e', 'u');
     drawnScreen(program);
-    saveScreenshot("hierarchy-program-5-undone");
+    saveScreenshot("hierarchy-program-9-undone");
     ASSERT_TRUE(remote(parentQuery));
     EXPECT_NE(logged("PARENT ").rfind(logged("FIRST ") + " ", 0), 0u) << "no longer under the first joint";
 }

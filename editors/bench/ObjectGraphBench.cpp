@@ -1,17 +1,28 @@
-// The Hierarchy graph over a large scene, beside the same nodes made
-// straight on a plain node canvas.
+// The graph panes over a large scene.
+//
+// The plain reference is a bare node canvas whose paint draws the boxes in
+// its window as the graph draws them (a rounded box, its name, its two
+// handles, a curve from each parent's box to each child's).
 //
 // BM_FullRebuild: a scene of 10,000 transforms (1,000 under the scene's
 // root, each heading a chain of nine). "ours" rebuilds the object graph
 // (boxes, wires, horizontal layout) and paints it; "plain" makes 10,000
-// nested nodes with their origins on a plain canvas and paints it:
-// "ours_ms", "plain_ms", "ratio".
+// nested nodes with their origins and names on the plain canvas and paints
+// it: "ours_ms", "plain_ms", "ratio".
 //
 // BM_HundredCreated: one change that creates 100 transforms under one
-// parent reaches the graph (boxes placed one by one, wires rebuilt, a
+// parent reaches the graph (boxes placed one by one, their wires made, a
 // repaint), beside adding 100 nodes under one node of the plain canvas and
 // painting it: "ours_ms", "plain_ms", "ratio". The change is undone between
 // runs.
+//
+// BM_EditsWithBothPanes: 3,000 joints with the Hierarchy and Connections
+// panes docked in a layout, each edit timed with its repaint (the main
+// loop's redraw pass, then the paints it asks for), once with both panes
+// shown and once with both closed, in turns: a selection, Create > Joint
+// (a joint made and selected in one step), its Undo, one Lua
+// `createObject('Joint')`, and a Lua script creating 100 joints.
+// "<edit>_shown_ms", "<edit>_closed_ms" and "<edit>_ratio" (shown ÷ closed).
 //
 // Needs a display: run under xvfb-run.
 
@@ -19,21 +30,38 @@
 #include "core/bench/BenchApplication.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
+#include "core/lua/XLuaScript.h"
+#include "core/objects/XJoint.h"
 #include "core/objects/XModule.h"
 #include "core/objects/XRenderObject.h"
 #include "core/objects/XSceneSettings.h"
+#include "core/objects/XSceneObject.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XTransform.h"
 #include "editorcontrols/KQNetworkControlData.h"
 #include "editors/bench/EditorBenchSupport.h"
+#include "editors/connections/XAttributeConnectionsControl.h"
+#include "editors/connections/XAttributeConnectionsEditor.h"
 #include "editors/connections/XObjectConnectionsControl.h"
+#include "editors/connections/XObjectConnectionsEditor.h"
+#include "framework/layouts/LayoutManager.h"
 #include "widgets/nodecanvas/GuiNodeManager.h"
+#include "widgets/nodecanvas/GuiNodeTransform.h"
 #include "widgets/nodecanvas/GuiNodeWindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <wx/frame.h>
+#include <wx/graphics.h>
+#include <wx/settings.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 long long KQX::bench::AllocationsSoFar() { return 0; }
@@ -66,6 +94,81 @@ void paint(wxWindow& window)
     wxTheApp->Yield(true);
 }
 
+/// A node of the plain canvas: its place and its name.
+struct PlainBox : wxUtils::KQNetworkControlData {
+    explicit PlainBox(wxString boxName) : name(std::move(boxName)) {}
+    wxString name;
+};
+
+/// The plain reference: a node canvas drawing the boxes in its window with
+/// the graph's shapes, each parent joined to its children.
+class PlainBoxCanvas : public wxUtils::GuiNodeWindowGdiPlus {
+public:
+    using GuiNodeWindowGdiPlus::GuiNodeWindowGdiPlus;
+    using GuiNodeWindowGdiPlus::doRender;
+    static constexpr float Width = 120.0f;
+    static constexpr float Height = 26.0f;
+
+    void doRender(wxGraphicsContext& context) override
+    {
+        if (!getNodeManager()->getRoot())
+            return;
+        const wxUtils::GuiNodeTransform& transform = *getNodeManager()->getTransform();
+        const wxSize client = GetClientSize();
+        const float left = -transform.getPanX(), top = -transform.getPanY();
+        const float right = left + client.x / transform.getScaleX(), bottom = top + client.y / transform.getScaleY();
+        const auto inView = [&](float x0, float y0, float x1, float y1) {
+            return std::max(x0, x1) + 12 >= left && std::min(x0, x1) - 12 <= right && std::max(y0, y1) + 12 >= top &&
+                   std::min(y0, y1) - 12 <= bottom;
+        };
+        std::vector<std::pair<const wxUtils::GuiNode*, KQutils::KQPoint2D>> boxes;
+        std::vector<std::pair<KQutils::KQPoint2D, KQutils::KQPoint2D>> wires;
+        std::vector<std::pair<const wxUtils::GuiNode*, KQutils::KQPoint2D>> pending{{getNodeManager()->getRoot(), {}}};
+        while (!pending.empty()) {
+            const auto [node, at] = pending.back();
+            pending.pop_back();
+            const bool box = dynamic_cast<const PlainBox*>(node->getData()) != nullptr;
+            if (box)
+                boxes.emplace_back(node, at);
+            for (int i = node->getNumChildren(); i-- > 0;) {
+                const KQutils::KQPoint2D childAt = at + node->getChild(i)->getOrigin();
+                if (box)
+                    wires.emplace_back(at + KQutils::KQPoint2D{Width / 2, Height}, childAt + KQutils::KQPoint2D{Width / 2, 0});
+                pending.emplace_back(node->getChild(i), childAt);
+            }
+        }
+        context.SetPen(wxPen(wxColour(200, 200, 200), 1));
+        for (const auto& [from, to] : wires) {
+            const float bend = std::max(10.0f, std::fabs(to.y - from.y) * 0.5f);
+            if (!inView(from.x, from.y, to.x, to.y + bend) && !inView(from.x, from.y + bend, to.x, to.y - bend))
+                continue;
+            wxGraphicsPath path = context.CreatePath();
+            path.MoveToPoint(from.x, from.y);
+            path.AddCurveToPoint(from.x, from.y + bend, to.x, to.y - bend, to.x, to.y);
+            context.StrokePath(path);
+        }
+        const wxColour fill(110, 110, 170);
+        for (const auto& [node, at] : boxes) {
+            if (!inView(at.x, at.y, at.x + Width, at.y + Height))
+                continue;
+            context.SetBrush(wxBrush(fill));
+            context.SetPen(wxPen(fill.ChangeLightness(60), 1));
+            context.DrawRoundedRectangle(at.x, at.y, Width, Height, 3.0);
+            context.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT), *wxBLACK);
+            context.Clip(at.x + 6, at.y, Width - 12, Height);
+            double textWidth = 0, textHeight = 0;
+            const wxString& name = static_cast<const PlainBox*>(node->getData())->name;
+            context.GetTextExtent(name, &textWidth, &textHeight);
+            context.DrawText(name, at.x + 6, at.y + (Height - textHeight) * 0.5);
+            context.ResetClip();
+            context.SetPen(wxPen(wxColour(200, 200, 200), 1));
+            context.SetBrush(wxBrush(wxColour(200, 200, 200)));
+            context.DrawEllipse(at.x + Width / 2 - 3, at.y - 3, 6, 6);
+            context.DrawEllipse(at.x + Width / 2 - 3, at.y + Height - 3, 6, 6);
+        }
+    }
+};
+
 struct BenchScene : KQXUI::bench::SceneInFrame {
     BenchScene()
         : SceneInFrame({new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XSceneSettingsDef,
@@ -75,7 +178,13 @@ struct BenchScene : KQXUI::bench::SceneInFrame {
         control = new KQXUI::XObjectConnectionsControl(scene());
         control->Create(frame, nullptr);
         control->SetSize(frame->GetClientSize());
-        plain = new wxUtils::GuiNodeWindowGdiPlus(frame, wxID_ANY, wxDefaultPosition, frame->GetClientSize());
+        plain = new PlainBoxCanvas(frame, wxID_ANY, wxDefaultPosition, frame->GetClientSize());
+        // The graph's view: scale 1 within the same limits.
+        wxUtils::GuiNodeTransform& view = *plain->getNodeManager()->getTransform();
+        view.setScaleExtentsX(0.05f, 20.0f);
+        view.setScaleExtentsY(0.05f, 20.0f);
+        view.setScaleX(1.0f);
+        view.setScaleY(1.0f);
         wxTheApp->Yield(true);
     }
 
@@ -90,13 +199,14 @@ struct BenchScene : KQXUI::bench::SceneInFrame {
     }
 
     KQXUI::XObjectConnectionsControl* control = nullptr;
-    wxUtils::GuiNodeWindowGdiPlus* plain = nullptr;
+    PlainBoxCanvas* plain = nullptr;
 };
 
-/// A node with its own data at (x, y) under `parent`.
+/// A named box at (x, y) under `parent`.
 wxUtils::GuiNode* addNode(wxUtils::GuiNode* parent, float x, float y)
 {
-    auto* node = new wxUtils::GuiNode(new wxUtils::KQNetworkControlData);
+    static int made = 0;
+    auto* node = new wxUtils::GuiNode(new PlainBox("transform" + std::to_string(++made)));
     node->setOrigin({x, y});
     parent->addChild(node);
     return node;
@@ -208,5 +318,119 @@ void BM_HundredCreated(benchmark::State& state)
     state.counters["ratio"] = median(plain) > 0 ? median(ours) / median(plain) : 0.0;
 }
 BENCHMARK(BM_HundredCreated)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+constexpr int kJoints = 3000;
+
+/// 3,000 joints, and the Hierarchy and Connections panes docked in a layout
+/// filling a frame, repainting in a redraw pass as in the program.
+struct PanesScene : KQXUI::bench::SceneInFrame {
+    PanesScene()
+        : SceneInFrame({new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XJointDef,
+                        new KQX::XSceneSettingsDef, new KQX::XSelectionDef},
+                       wxSize(1280, 900))
+    {
+        layout.init(frame);
+        hierarchy = new KQXUI::XObjectConnectionsEditor(scene());
+        hierarchy->Create(scene(), frame, &layout);
+        layout.addWindow(hierarchy, "Hierarchy");
+        connections = new KQXUI::XAttributeConnectionsEditor(scene());
+        connections->Create(scene(), frame, &layout);
+        layout.addWindow(connections, "Connections");
+        hierarchy->Control()->SetRedrawDeferred(true);
+        connections->Control()->SetRedrawDeferred(true);
+        scene().SceneGraph()->setMaxUndoItems(0);
+        {
+            KQX::XChangeBlock block(scene(), L"joints");
+            for (int i = 0; i < kJoints; ++i)
+                joints.push_back(scene().CreateObject(KQX::XJoint::TypeID));
+        }
+        scene().SceneGraph()->setMaxUndoItems(1000);
+        topLevel = topLevelCount();
+    }
+    ~PanesScene() { layout.term(); }
+    PanesScene(const PanesScene&) = delete;
+    PanesScene& operator=(const PanesScene&) = delete;
+
+    /// Both panes shown (brought up to date) or closed.
+    void show(bool shown)
+    {
+        layout.showWindow("Hierarchy", shown);
+        layout.showWindow("Connections", shown);
+        if (shown) {
+            hierarchy->OnSceneLoaded(&scene());
+            connections->OnSceneLoaded(&scene());
+        }
+        redrawPass();
+    }
+    /// The main loop's redraw pass and the paints it asks for.
+    void redrawPass()
+    {
+        hierarchy->onAppMainLoopRedraw();
+        connections->onAppMainLoopRedraw();
+        hierarchy->Control()->Update();
+        connections->Control()->Update();
+        wxTheApp->Yield(true);
+    }
+    void runLua(const std::wstring& source) { KQX::XApplication::Instance().LuaScript().RunScript(source); }
+    std::size_t topLevelCount() { return scene().Origin().ChildObjects().size(); }
+    /// Undoes until the scene holds the 3,000 joints again.
+    void undoToTheJoints()
+    {
+        while (topLevelCount() > topLevel)
+            scene().Undo();
+    }
+
+    VEK::LayoutManager layout;
+    KQXUI::XObjectConnectionsEditor* hierarchy = nullptr;
+    KQXUI::XAttributeConnectionsEditor* connections = nullptr;
+    std::vector<KQX::XObject> joints;
+    std::size_t topLevel = 0;
+};
+
+void BM_EditsWithBothPanes(benchmark::State& state)
+{
+    if (!toolkitUp()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    PanesScene bench;
+    int selected = 0;
+    const std::vector<std::pair<std::string, std::function<void()>>> edits = {
+        {"select", [&] { KQX::XSceneObject(bench.joints[++selected % kJoints]).Select(); }},
+        {"create_joint",
+         [&] {
+             KQX::XChangeBlock block(bench.scene(), L"Create Joint");
+             KQX::XSceneObject(bench.scene().CreateObject(KQX::XJoint::TypeID)).Select();
+         }},
+        {"undo", [&] { bench.scene().Undo(); }},
+        {"lua_create", [&] { bench.runLua(L"app.scene():createObject('Joint')"); }},
+        {"script_100", [&] { bench.runLua(L"local S = app.scene() for i = 1, 100 do S:createObject('Joint') end"); }},
+    };
+    std::map<std::string, std::array<std::vector<double>, 2>> times;
+    for (auto _ : state) {
+        for (const bool shown : {false, true}) {
+            state.PauseTiming();
+            bench.show(shown);
+            state.ResumeTiming();
+            for (const auto& [name, edit] : edits) {
+                const Clock::time_point start = Clock::now();
+                edit();
+                bench.redrawPass();
+                times[name][shown].push_back(milliseconds(Clock::now() - start));
+            }
+            state.PauseTiming();
+            bench.undoToTheJoints();
+            bench.redrawPass();
+            state.ResumeTiming();
+        }
+    }
+    for (const auto& [name, pair] : times) {
+        const double closed = median(pair[0]), shown = median(pair[1]);
+        state.counters[name + "_closed_ms"] = closed;
+        state.counters[name + "_shown_ms"] = shown;
+        state.counters[name + "_ratio"] = closed > 0 ? shown / closed : 0.0;
+    }
+}
+BENCHMARK(BM_EditsWithBothPanes)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

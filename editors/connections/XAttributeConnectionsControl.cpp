@@ -167,11 +167,7 @@ void XAttributeConnectionsControl::initControl()
     SetConnectorStyle(2);
 }
 
-void XAttributeConnectionsControl::repaint()
-{
-    Update();
-    Refresh(true);
-}
+void XAttributeConnectionsControl::repaint() { Refresh(true); }
 
 void XAttributeConnectionsControl::createObjects()
 {

@@ -5,6 +5,8 @@
 #include "core/application/XScene.h"
 #include "editors/connections/XAttributeConnectionsControl.h"
 #include "editors/connections/XObjectConnectionsControl.h"
+#include "framework/app/VEKglobals.h"
+#include "widgets/mainloop/AppMainLoop.h"
 
 #include <wx/sizer.h>
 
@@ -14,6 +16,10 @@ template <class GraphControl>
 XConnectionsEditor<GraphControl>::XConnectionsEditor(KQX::XScene& scene) : XEditor(scene)
 {
     KQX::XApplication::Instance().AddSceneObserver(this);
+    if (VEK::gVEK.mainLoop) {
+        VEK::gVEK.mainLoop->addRedrawClient(this);
+        m_redrawClient = true;
+    }
 }
 
 template <class GraphControl>
@@ -21,6 +27,8 @@ XConnectionsEditor<GraphControl>::~XConnectionsEditor()
 {
     if (KQX::XApplication* application = KQX::XApplication::Existing())
         application->RemoveSceneObserver(this);
+    if (m_redrawClient && VEK::gVEK.mainLoop)
+        VEK::gVEK.mainLoop->removeRedrawClient(this);
 }
 
 template <class GraphControl>
@@ -36,6 +44,7 @@ bool XConnectionsEditor<GraphControl>::Create(KQX::XScene& scene, wxWindow* pare
         m_control = nullptr;
         return false;
     }
+    m_control->SetRedrawDeferred(m_redrawClient);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_control, 1, wxEXPAND);
     SetSizer(sizer);
@@ -61,6 +70,13 @@ void XConnectionsEditor<GraphControl>::OnSceneSelectionChanged(KQX::XScene* scen
 {
     if (!transient && reaches(scene))
         m_control->OnSelection();
+}
+
+template <class GraphControl>
+void XConnectionsEditor<GraphControl>::onAppMainLoopRedraw()
+{
+    if (m_control && IsVisible())
+        m_control->RedrawIfPending();
 }
 
 template class XConnectionsEditor<XObjectConnectionsControl>;

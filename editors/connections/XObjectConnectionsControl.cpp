@@ -114,17 +114,30 @@ void XObjectConnectionsControl::createObjectConnectors()
     }
 }
 
-void XObjectConnectionsControl::reloadConnectors()
+void XObjectConnectionsControl::reconnect(const std::set<long>& objectIds)
 {
-    RemoveObjectConnectors();
-    createObjectConnectors();
+    RemoveObjectConnectorsOf(objectIds);
+    if (m_layoutStyle == TableLayout)
+        return;
+    // A wire joins a parent and a child that both have boxes; an object's
+    // wires are the one from its parent and those to its children.
+    std::set<std::pair<long, long>> made;
+    const auto connect = [&](long parentId, long childId) {
+        if (FindObject(parentId) && FindObject(childId) && made.emplace(parentId, childId).second)
+            AddObjectConnector(new XObjectConnectionsEditorObjectConnectorData(parentId, childId));
+    };
+    for (const long id : objectIds) {
+        if (!FindObject(id))
+            continue;
+        const KQX::XObject object = m_scene.Object(static_cast<int>(id));
+        if (const KQX::XObject parent = object.Parent(); parent.IsValid())
+            connect(parent.ObjectID(), id);
+        for (const KQX::XObject& child : object.ChildObjects())
+            connect(id, child.ObjectID());
+    }
 }
 
-void XObjectConnectionsControl::repaint()
-{
-    Refresh();
-    Update();
-}
+void XObjectConnectionsControl::repaint() { Refresh(); }
 
 // Following the scene ---------------------------------------------------------------
 
@@ -137,7 +150,7 @@ void XObjectConnectionsControl::OnChange(const KQX::XSceneChange& change)
         } else {
             SetUserDefinedLayout(true);
             updateControl(change);
-            reloadConnectors();
+            reconnect(changedObjects(change));
         }
     }
     repaint();
@@ -149,26 +162,33 @@ void XObjectConnectionsControl::OnSelection()
     repaint();
 }
 
+std::set<long> XObjectConnectionsControl::changedObjects(const KQX::XSceneChange& change)
+{
+    std::set<long> ids;
+    KQutils::Vector<KQX::XObject> objects;
+    const auto add = [&] {
+        for (const KQX::XObject& object : objects)
+            ids.insert(object.ObjectID());
+    };
+    if (change.IsObjectCreated()) {
+        change.CreatedObjects(objects);
+        add();
+    }
+    if (change.IsObjectDeleted()) {
+        change.DeletedObjects(objects);
+        add();
+    }
+    if (change.IsObjectReparented()) {
+        change.ReparentedObjects(objects);
+        add();
+    }
+    return ids;
+}
+
 void XObjectConnectionsControl::updateControl(const KQX::XSceneChange& change)
 {
-    if (change.IsObjectReparented() && m_layoutStyle != TableLayout) {
-        KQutils::Vector<KQX::XObject> moved;
-        change.ReparentedObjects(moved);
-        for (const KQX::XObject& object : moved) {
-            wxUtils::GuiNode* node = FindObject(object.ObjectID());
-            if (!node)
-                continue;
-            const KQutils::KQPoint2D world = getWorldPosition(node);
-            const KQX::XObject parent = object.Parent();
-            if (!parent.IsValid() || parent.ObjectID() == Origin().ObjectID()) {
-                node->reParent(Background());
-                node->setOrigin(world);
-            } else if (wxUtils::GuiNode* parentNode = FindObject(parent.ObjectID())) {
-                node->reParent(parentNode);
-                node->setOrigin(world - getWorldPosition(parentNode));
-            }
-        }
-    }
+    // Deleted boxes first (their children stay where they are), then the
+    // new ones, so that an object re-parented under a new one finds its box.
     if (change.IsObjectDeleted()) {
         KQutils::Vector<KQX::XObject> deleted;
         change.DeletedObjects(deleted);
@@ -201,6 +221,24 @@ void XObjectConnectionsControl::updateControl(const KQX::XSceneChange& change)
         for (const KQX::XObject& object : created)
             if (passesFilter(object))
                 setIncrementalObjectPosition(object, newNodes);
+    }
+    if (change.IsObjectReparented() && m_layoutStyle != TableLayout) {
+        KQutils::Vector<KQX::XObject> moved;
+        change.ReparentedObjects(moved);
+        for (const KQX::XObject& object : moved) {
+            wxUtils::GuiNode* node = FindObject(object.ObjectID());
+            if (!node)
+                continue;
+            const KQutils::KQPoint2D world = getWorldPosition(node);
+            const KQX::XObject parent = object.Parent();
+            if (!parent.IsValid() || parent.ObjectID() == Origin().ObjectID()) {
+                node->reParent(Background());
+                node->setOrigin(world);
+            } else if (wxUtils::GuiNode* parentNode = FindObject(parent.ObjectID())) {
+                node->reParent(parentNode);
+                node->setOrigin(world - getWorldPosition(parentNode));
+            }
+        }
     }
 }
 

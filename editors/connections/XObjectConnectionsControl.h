@@ -107,7 +107,11 @@ private:
     void recursiveCreateObjects(const KQX::XObject& parent);
     wxUtils::GuiNode* createObject(const KQX::XObject& object);
     void createObjectConnectors();
-    void reloadConnectors();
+    /// Makes the wires of these objects again (from their parents, to
+    /// their children), leaving the others alone.
+    void reconnect(const std::set<long>& objectIds);
+    /// The objects a change created, deleted or re-parented.
+    static std::set<long> changedObjects(const KQX::XSceneChange& change);
     void updateControl(const KQX::XSceneChange& change);
     void repaint();
 

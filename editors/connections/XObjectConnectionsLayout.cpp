@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
+#include <vector>
 
 namespace KQXUI {
 
@@ -145,17 +147,25 @@ bool XObjectConnectionsControl::getObjectExtents(const wxUtils::GuiNode* leftOut
                                                  KQPoint2D& maximum, const wxString* type) const
 {
     bool found = false;
-    for (const auto& [id, node] : Objects()) {
-        bool skipped = false;
-        for (const wxUtils::GuiNode* up = node; up; up = up->getParent())
-            skipped = skipped || up == leftOut;
-        const auto* data = dynamic_cast<const XObjectConnectionsEditorObjectData*>(node->getData());
-        if (skipped || !data || (type && data->getType() != *type))
-            continue;
-        const KQPoint2D at = getWorldPosition(node);
-        minimum = found ? KQPoint2D{std::min(minimum.x, at.x), std::min(minimum.y, at.y)} : at;
-        maximum = found ? KQPoint2D{std::max(maximum.x, at.x), std::max(maximum.y, at.y)} : at;
-        found = true;
+    // One walk down from the background, adding up the origins on the way
+    // and leaving out the boxes under `leftOut`.
+    std::vector<std::pair<const wxUtils::GuiNode*, KQPoint2D>> pending{{Background(), KQPoint2D{}}};
+    while (!pending.empty()) {
+        const auto [node, at] = pending.back();
+        pending.pop_back();
+        if (node != Background()) {
+            const auto* data = dynamic_cast<const XObjectConnectionsEditorObjectData*>(node->getData());
+            if (!data)
+                continue;
+            if (!type || data->getType() == *type) {
+                minimum = found ? KQPoint2D{std::min(minimum.x, at.x), std::min(minimum.y, at.y)} : at;
+                maximum = found ? KQPoint2D{std::max(maximum.x, at.x), std::max(maximum.y, at.y)} : at;
+                found = true;
+            }
+        }
+        for (int i = 0; i < node->getNumChildren(); ++i)
+            if (const wxUtils::GuiNode* child = node->getChild(i); child != leftOut)
+                pending.emplace_back(child, at + child->getOrigin());
     }
     return found;
 }

@@ -1,6 +1,9 @@
 // The "Hierarchy" graph: its three layouts, boxes placed as one change
 // creates them, the context menu's entries, and re-parenting by dropping a
-// box on another with real input, one undo step.
+// box on another with real input, one undo step. Its fast paths against
+// the general ones: a paint drawing what is in view against one drawing
+// everything, boxes and wires following changes against a full rebuild,
+// and repaints deferred to the main loop's redraw pass.
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XSelection.h"
@@ -10,14 +13,20 @@
 #include "editors/tests/connections/ConnectionsEditorFixture.h"
 #include "platform/kqutils/StringUtils.h"
 #include "widgets/menus/KQMenu.h"
+#include "widgets/nodecanvas/GuiNodeManager.h"
+#include "widgets/nodecanvas/GuiNodeTransform.h"
 #include "widgets/tests/GuiHarness.h"
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ObjectConnectionsEditorTest {
@@ -305,6 +314,202 @@ TEST_F(ObjectConnectionsEditorTest, TransientChangesLeaveTheGraphAlone)
     EXPECT_EQ(control->Objects().size(), shown);
     make(L"Transform", L"kept");
     EXPECT_EQ(control->Objects().size(), shown + 1);
+}
+
+/// The wires a graph shows, as (parent, child) pairs in order.
+std::vector<std::pair<long, long>> wiresOf(const XObjectConnectionsControl& graph)
+{
+    std::vector<std::pair<long, long>> wires;
+    for (const auto& wire : graph.ObjectConnectors())
+        wires.emplace_back(wire->getParentId(), wire->getChildId());
+    std::sort(wires.begin(), wires.end());
+    return wires;
+}
+
+/// Each box's parent box (-1: the background).
+std::map<long, long> boxTreeOf(const XObjectConnectionsControl& graph)
+{
+    std::map<long, long> tree;
+    for (const auto& [id, node] : graph.Objects()) {
+        const auto* parent = wxUtils::KQNetworkControl::objectData(node->getParent());
+        tree[id] = parent ? parent->getObjectId() : -1;
+    }
+    return tree;
+}
+
+TEST_F(ObjectConnectionsEditorTest, BoxesAndWiresFollowingChangesAgreeWithAFullRebuild)
+{
+    const XObject a = make(L"Joint", L"a");
+    const XObject b = make(L"Joint", L"b", a);
+    const XObject c = make(L"Joint", L"c", a);
+    const XObject d = make(L"Transform", L"d", c);
+    const XObject e = make(L"Transform", L"e");
+    control->OnReload();
+    // A graph of its own that is only ever rebuilt whole.
+    auto* whole = new XObjectConnectionsControl(scene());
+    ASSERT_TRUE(whole->Create(frame, nullptr));
+    const auto edit = [&](const wchar_t* name, const std::function<void()>& change) {
+        return [&, name, change] {
+            KQX::XChangeBlock block(scene(), name);
+            change();
+        };
+    };
+    XObject made;
+    const struct {
+        const char* step;
+        std::function<void()> run;
+    } steps[] = {
+        {"a child made under a leaf", edit(L"make", [&] { made = scene().CreateObject(L"Joint", b); })},
+        {"three made in one change, one under another",
+         edit(L"three", [&] {
+             const XObject top = scene().CreateObject(L"Transform");
+             scene().CreateObject(L"Transform", top);
+             scene().CreateObject(L"Joint", e);
+         })},
+        {"a subtree re-parented", edit(L"move", [&] { XObject(c).SetParent(e); })},
+        {"a child un-parented", edit(L"unparent", [&] { XObject(d).Unparent(); })},
+        {"a parent removed, its children handed on", edit(L"remove", [&] { XObject(b).Remove(); })},
+        {"a subtree deleted", edit(L"delete", [&] { XObject(e).Delete(); })},
+        {"undo", [&] { scene().Undo(); }},
+        {"undo again", [&] { scene().Undo(); }},
+        {"redo", [&] { scene().Redo(); }},
+        {"redo again", [&] { scene().Redo(); }},
+        {"undo back to the start", [&] {
+             for (int i = 0; i < 6; ++i)
+                 scene().Undo();
+         }},
+    };
+    for (const auto& s : steps) {
+        s.run();
+        whole->OnReload();
+        EXPECT_FALSE(wiresOf(*whole).empty()) << s.step;
+        EXPECT_EQ(wiresOf(*control), wiresOf(*whole)) << s.step;
+        EXPECT_EQ(boxTreeOf(*control), boxTreeOf(*whole)) << s.step;
+    }
+    EXPECT_EQ(control->FindObject(made.ObjectID()), nullptr) << "undone to the start";
+}
+
+TEST_F(ObjectConnectionsEditorTest, ANewTopLevelBoxGoesRightOfTheFarthestBoxWhereverItIsNested)
+{
+    const XObject top = make(L"Transform", L"top");
+    const XObject middle = make(L"Transform", L"middle", top);
+    const XObject deep = make(L"Transform", L"deep", middle);
+    const XObject other = make(L"Transform", L"other");
+    // The farthest box is the nested one, then a top-level one; its place
+    // adds up every origin above it.
+    for (const XObject& farthest : {deep, other}) {
+        control->OnReload();
+        control->FindObject(top.ObjectID())->setOrigin({40.0f, 0.0f});
+        control->FindObject(middle.ObjectID())->setOrigin({300.0f, 60.0f});
+        wxUtils::GuiNode* moved = control->FindObject(farthest.ObjectID());
+        moved->setOrigin(KQPoint2D{2000.0f, 90.0f} - control->getWorldPosition(moved->getParent()));
+        float right = -1e9f;
+        for (const auto& [id, node] : control->Objects())
+            right = std::max(right, control->getWorldPosition(node).x);
+        ASSERT_EQ(right, 2000.0f);
+        const XObject made = make(L"Transform", L"made");
+        EXPECT_EQ(text(at(made)),
+                  text({right + control->ObjectWidth() + XObjectConnectionsControl::ObjectHorizontalSpacing, 0.0f}))
+            << KQutils::wstringToString(farthest.Name());
+    }
+}
+
+TEST_F(ObjectConnectionsEditorTest, DrawingWhatIsInViewPaintsWhatDrawingEverythingPaints)
+{
+    // Four trees of two levels, one of three, placed as they were made; the
+    // first top's wires to its five children spread wide; two boxes
+    // selected.
+    std::vector<XObject> tops, children;
+    for (int i = 0; i < 4; ++i) {
+        tops.push_back(make(L"Joint", L"top" + std::to_wstring(i)));
+        for (int j = 0; j < (i == 0 ? 5 : 2); ++j)
+            children.push_back(make(L"Joint", L"child" + std::to_wstring(i) + std::to_wstring(j), tops.back()));
+    }
+    make(L"Joint", L"grandchild", children.front());
+    KQX::XSceneObject(tops[1]).Select();
+    KQX::XSceneObject(children[2]).SelectAppend();
+    const wxSize window = control->GetClientSize();
+    wxUtils::GuiNodeTransform& transform = *control->getNodeManager()->getTransform();
+    // Views placed from the boxes' places: `pan` puts canvas point `at` at
+    // window point `where` for the scale.
+    const auto view = [&](float scale, const KQPoint2D& at, const KQPoint2D& where) {
+        transform.setScaleX(scale);
+        transform.setScaleY(scale);
+        transform.setPanX(where.x / scale - at.x);
+        transform.setPanY(where.y / scale - at.y);
+    };
+    const float w = control->ObjectWidth();
+    const float h = control->ObjectHeight();
+    const float bottom = static_cast<float>(window.y);
+    const struct {
+        const char* name;
+        XObjectConnectionsControl::Command layout;
+        std::function<void()> place;
+    } cases[] = {
+        {"the left edge through a box", XObjectConnectionsControl::HorizontalViewCommand,
+         [&] { view(1.0f, at(tops[1]) + KQPoint2D{w / 2, -20.0f}, {0.0f, 0.0f}); }},
+        {"a row just below the bottom edge, its handles reaching in", XObjectConnectionsControl::HorizontalViewCommand,
+         [&] { view(1.0f, at(children[0]) + KQPoint2D{-10.0f, -2.0f}, {0.0f, bottom}); }},
+        {"zoomed in between two rows, far from a wire's ends: wires only", XObjectConnectionsControl::HorizontalViewCommand,
+         [&] {
+             const KQPoint2D from = at(tops[0]) + KQPoint2D{w / 2, h};
+             const KQPoint2D to = at(children[4]) + KQPoint2D{w / 2, 0.0f};
+             view(20.0f, {(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f}, {window.x * 0.5f, window.y * 0.5f});
+         }},
+        {"zoomed out, half the graph above the top edge", XObjectConnectionsControl::HorizontalViewCommand,
+         [&] { view(0.3f, at(children[0]) + KQPoint2D{-30.0f, 5.0f}, {0.0f, 0.0f}); }},
+        {"the indented list, the right edge through its rows", XObjectConnectionsControl::VerticalViewCommand,
+         [&] { view(2.0f, at(children[0]) + KQPoint2D{w / 2, 0.0f}, {static_cast<float>(window.x), 40.0f}); }},
+        {"the indented list, zoomed in on the elbow of a wire", XObjectConnectionsControl::VerticalViewCommand,
+         [&] { view(10.0f, at(children[1]) + KQPoint2D{-2.0f, h / 2}, {window.x * 0.5f, window.y * 0.5f}); }},
+    };
+    for (const auto& c : cases) {
+        runCommand(c.layout);
+        c.place();
+        const wxImage everything = drawnGraph(false);
+        const wxImage inView = drawnGraph(true);
+        int boxesOut = 0;
+        for (const auto& [id, node] : control->Objects()) {
+            const wxPoint low = control->toWindow(control->getWorldPosition(node));
+            const wxPoint high = control->toWindow(control->getWorldPosition(node) + KQPoint2D{w, h});
+            boxesOut += high.x < 0 || high.y < 0 || low.x > window.x || low.y > window.y ? 1 : 0;
+        }
+        EXPECT_GT(boxesOut, 0) << c.name << ": some boxes lie out of view";
+        wxImage blank = everything.Copy();
+        blank.SetRGB(wxRect(blank.GetSize()), wxUtils::KQNetworkControl::BackgroundColour.Red(),
+                     wxUtils::KQNetworkControl::BackgroundColour.Green(),
+                     wxUtils::KQNetworkControl::BackgroundColour.Blue());
+        EXPECT_GT(differingPixels(everything, blank), 50) << c.name << ": something is drawn";
+        EXPECT_EQ(differingPixels(inView, everything), 0) << c.name;
+    }
+}
+
+TEST_F(ObjectConnectionsEditorTest, DeferredRepaintsWaitForTheRedrawPassAndComeOnce)
+{
+    make(L"Joint", L"first");
+    control->OnReload();
+    frame->Show();
+    gui::settleFor(300);
+    control->SetRedrawDeferred(true);
+    int paints = 0;
+    control->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    // Changes, selections and a pan only mark the graph.
+    for (int i = 0; i < 10; ++i)
+        KQX::XSceneObject(make(L"Joint", L"joint" + std::to_wstring(i))).Select();
+    control->ZoomToFit();
+    gui::settleFor(300);
+    EXPECT_EQ(paints, 0) << "nothing painted before the redraw pass";
+    EXPECT_TRUE(control->IsRedrawPending());
+    editor->onAppMainLoopRedraw();
+    gui::settleFor(300);
+    EXPECT_EQ(paints, 1) << "one paint for every change before";
+    EXPECT_FALSE(control->IsRedrawPending());
+    editor->onAppMainLoopRedraw();
+    gui::settleFor(300);
+    EXPECT_EQ(paints, 1) << "nothing pending, nothing painted";
 }
 
 } // namespace ObjectConnectionsEditorTest
