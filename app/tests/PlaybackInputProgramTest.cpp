@@ -1,11 +1,14 @@
 // Input while the scene plays, as a user meets it, through the X server:
 // Space over the viewport starts playback, then a click on the menu bar's
 // "File" opens its menu, Alt+F opens it from the keyboard, a Lua line typed
-// into the status bar's entry runs, and Space right after it stops playback
-// (the entry gives the keyboard back). Each must be
+// fast into the status bar's entry (its completion list and call tips
+// coming up on the way) arrives whole and runs, and Space right after it
+// stops playback (the entry gives the keyboard back). Each must be
 // handled within a few ticks of the scene's playback (counted from the
 // "TICK" lines a time-changed handler logs), in an empty scene and in one of
-// 60 ten-joint characters. Screenshots of each opened menu are kept.
+// 60 ten-joint characters. Then, stopped, a line that makes, moves, turns
+// and keys a joint is one Edit > Undo step, and Edit > Redo gives it back
+// whole. Screenshots of each opened menu are kept.
 #include "app/tests/PlaybackScripts.h"
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ProgramWaits.h"
@@ -17,8 +20,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace playback_input_program_test {
 
@@ -34,6 +39,35 @@ using namespace kalvora::test;
 /// test's own delay in looking too: 286 on two busy cores. The finer bound is
 /// `AppMainLoop.InputIsHandledBeforeTheNextTickOfASlowClient`.
 constexpr int kFewTicks = 90;
+
+/// Typed without a pause between keys: its words open the completion list
+/// ("app.", "string.", "s:") and its calls the call tips ("app.log(",
+/// "string.format("). It logs "LINE RAN" and the scene's joint count.
+constexpr const char* kFastLine =
+    "local s = app.scene() app.log('LINE RAN' .. string.format(' %d', #s:objectsByType('Joint')))";
+
+/// One line of several scene changes: a joint made, named, moved, turned
+/// and keyed twice.
+constexpr const char* kKeyedJointLine =
+    "local s = app.scene() local j = s:createObject('Joint'):setName('typed') "
+    "j:setTranslation(s:vector(1, 2, 3)) j:setRotation(s:vector(10, 20, 30)) "
+    "j:attribute('RotationY'):createKey(24, 45) j:attribute('TranslationX'):setKey()";
+
+/// Logs "TYPED" with the joint 'typed' (its translation, rotation and key
+/// counts, or "none") and "KEPT" with whether the joint 'kept' is there.
+constexpr const char* kReadTypedJoint = R"(
+local found = {}
+for _, joint in ipairs(app.scene():objectsByType('Joint')) do found[joint:name()] = joint end
+local j = found.typed
+if j then
+  local t, r = j:translation(), j:rotation()
+  app.log(string.format('TYPED %.4f %.4f %.4f %.4f %.4f %.4f keys %d %d', t.x, t.y, t.z, r.x, r.y, r.z,
+                        j:attribute('RotationY'):keyCount(), j:attribute('TranslationX'):keyCount()))
+else
+  app.log('TYPED none')
+end
+app.log('KEPT ' .. tostring(found.kept ~= nil))
+)";
 
 class PlaybackInputProgramTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -100,6 +134,35 @@ protected:
         return tick;
     }
 
+    /// The newest line of the entry's history file, which the entry writes
+    /// before it runs a line: the line as it arrived.
+    std::string newestHistoryLine() const
+    {
+        std::ifstream file(program.stateFolder() / "scriptHistory");
+        std::string line, newest;
+        while (std::getline(file, line))
+            newest = line;
+        return newest;
+    }
+
+    /// Whether the status bar's entry shows a line: the left part of its
+    /// field (the bar's right half) differs from `empty`, taken while the
+    /// entry was empty, by more than its caret (waited for at most 5 s).
+    bool entryShowsALine(const wxImage& empty) const
+    {
+        const wxPoint entry = scriptEntryPoint(window);
+        const wxRect left(window.x + window.width / 2 + 4, entry.y - 5, window.width / 4 - 8, 10);
+        const auto shows = [&](const wxImage& screen) { return changedPixels(empty, screen, left) > 150; };
+        return shows(screenWhen(shows, 5));
+    }
+
+    /// What kReadTypedJoint logs after "TYPED " and "KEPT ".
+    std::pair<std::string, std::string> typedAndKept()
+    {
+        EXPECT_TRUE(remote(kReadTypedJoint));
+        return {lastLogged(program, "TYPED "), lastLogged(program, "KEPT ")};
+    }
+
     void closeMenu()
     {
         EXPECT_TRUE(keyAndSync(program, WXK_ESCAPE));
@@ -154,8 +217,16 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     // viewport by a click there.
     EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
     EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
-    sendText("app.log('LINE RAN')");
+    const wxImage emptyEntry = screenImage();
+    // Shown as it is typed: with all keys but the last, and with the last.
+    const std::string fastLine = kFastLine;
+    sendText(fastLine.substr(0, fastLine.size() - 1));
     ASSERT_TRUE(sync(program));
+    EXPECT_TRUE(entryShowsALine(emptyEntry)) << "the entry shows nothing of what was typed";
+    sendText(fastLine.substr(fastLine.size() - 1));
+    ASSERT_TRUE(sync(program));
+    EXPECT_TRUE(entryShowsALine(emptyEntry)) << "the entry shows nothing after the last key";
+    saveScreenshot("playback-input-" + scene + "-3-lua-line-typed");
     from = lastTick(program);
     input.Char(WXK_RETURN);
     // Counted in the log: the ticks logged before the line's own.
@@ -165,6 +236,9 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     saveScreenshot("playback-input-" + scene + "-3-lua-line");
     EXPECT_GE(lineTicks, 0) << "the Lua line did not run";
     EXPECT_LE(lineTicks, kFewTicks) << "the Lua line ran late";
+    // Every key arrived, in order, none taken by the completion list.
+    EXPECT_EQ(newestHistoryLine(), kFastLine);
+    EXPECT_EQ(lastLogged(program, "LINE RAN "), GetParam() ? "600" : "0");
 
     // Space right after the line stops playback: the entry gave the
     // keyboard back. The ticks' handler falls silent.
@@ -191,6 +265,33 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(lastChange - sent).count(), 550)
             << "Space after the Lua line stopped playback late (or not at all)";
     }
+
+    // Stopped: a joint made by a step of its own, then one line of many
+    // changes typed into the entry (the keyboard first in the viewport).
+    ASSERT_TRUE(remote("app.scene():createObject('Joint'):setName('kept')"));
+    EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
+    EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
+    sendText(kKeyedJointLine);
+    EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
+    EXPECT_EQ(newestHistoryLine(), kKeyedJointLine);
+    const auto [typed, kept] = typedAndKept();
+    EXPECT_EQ(kept, "true");
+    ASSERT_NE(typed, "none") << "the line made no joint";
+    EXPECT_NE(typed.find("keys 1 1"), std::string::npos) << typed;
+    // A line that changes nothing is no step.
+    EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
+    sendText("app.log('READ ' .. #app.scene():objectsByType('Joint'))");
+    EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
+    EXPECT_EQ(lastLogged(program, "READ "), GetParam() ? "602" : "2");
+
+    // One Edit > Undo takes the whole line of changes back and nothing
+    // before it; Edit > Redo gives all of it back.
+    ASSERT_TRUE(chooseFromMenuBar(program, 'e', 'u'));
+    ASSERT_TRUE(sync(program));
+    EXPECT_EQ(typedAndKept(), std::make_pair(std::string("none"), std::string("true"))) << "one Undo after the line";
+    ASSERT_TRUE(chooseFromMenuBar(program, 'e', 'r'));
+    ASSERT_TRUE(sync(program));
+    EXPECT_EQ(typedAndKept(), std::make_pair(typed, std::string("true"))) << "one Redo after the Undo";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlaybackInputProgramTest, ::testing::Values(false, true),
