@@ -23,7 +23,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <utility>
 
 namespace playback_input_program_test {
 
@@ -46,28 +45,48 @@ constexpr int kFewTicks = 90;
 constexpr const char* kFastLine =
     "local s = app.scene() app.log('LINE RAN' .. string.format(' %d', #s:objectsByType('Joint')))";
 
-/// One line of several scene changes: a joint made, named, moved, turned
-/// and keyed twice.
-constexpr const char* kKeyedJointLine =
-    "local s = app.scene() local j = s:createObject('Joint'):setName('typed') "
-    "j:setTranslation(s:vector(1, 2, 3)) j:setRotation(s:vector(10, 20, 30)) "
-    "j:attribute('RotationY'):createKey(24, 45) j:attribute('TranslationX'):setKey()";
+/// Lines of several scene changes each, typed into the entry: a joint made,
+/// named, moved, turned and keyed in translation and rotation; and the hip
+/// of a three-joint leg rigged with an IK rig (built before, by steps of
+/// their own) moved, turned and keyed.
+struct ChangesInALine {
+    const char* joint;  ///< the name of the joint the line keys
+    const char* before; ///< a snippet run first; empty: none
+    const char* line;
+};
+constexpr ChangesInALine kChangesInALine[] = {
+    {"typed", "",
+     "local s = app.scene() local j = s:createObject('Joint'):setName('typed') "
+     "j:setTranslation(s:vector(1, 2, 3)) j:setRotation(s:vector(10, 20, 30)) "
+     "j:attribute('RotationY'):createKey(24, 45) j:attribute('TranslationX'):setKey()"},
+    {"rigged",
+     "local s = app.scene() s:clearSelection() local hip = s:run('CreateJoint')[1]:setName('rigged') "
+     "s:run('CreateJoint') local ankle = s:run('CreateJoint')[1] s:select(hip):selectAppend(ankle) "
+     "s:run('CreateIKRig') s:clearSelection()",
+     "local s = app.scene() local hip for _, j in ipairs(s:objectsByType('Joint')) do "
+     "if j:name() == 'rigged' then hip = j end end hip:setTranslation(s:vector(1, 2, 3)) "
+     "hip:setRotation(s:vector(10, 20, 30)) hip:attribute('RotationY'):createKey(24, 45) "
+     "hip:attribute('TranslationX'):setKey()"},
+};
 
-/// Logs "TYPED" with the joint 'typed' (its translation, rotation and key
-/// counts, or "none") and "KEPT" with whether the joint 'kept' is there.
-constexpr const char* kReadTypedJoint = R"(
-local found = {}
-for _, joint in ipairs(app.scene():objectsByType('Joint')) do found[joint:name()] = joint end
-local j = found.typed
+/// A snippet that logs "SCENE" with the scene's object count and the joint
+/// `name`: its translation, rotation and key counts, or "none".
+std::string readScene(const std::string& name)
+{
+    return "local name = '" + name + "'\n" + R"(
+local j
+for _, joint in ipairs(app.scene():objectsByType('Joint')) do
+  if joint:name() == name then j = joint end
+end
+local shown = 'none'
 if j then
   local t, r = j:translation(), j:rotation()
-  app.log(string.format('TYPED %.4f %.4f %.4f %.4f %.4f %.4f keys %d %d', t.x, t.y, t.z, r.x, r.y, r.z,
-                        j:attribute('RotationY'):keyCount(), j:attribute('TranslationX'):keyCount()))
-else
-  app.log('TYPED none')
+  shown = string.format('%.3f %.3f %.3f %.3f %.3f %.3f keys %d %d', t.x, t.y, t.z, r.x, r.y, r.z,
+                        j:attribute('RotationY'):keyCount(), j:attribute('TranslationX'):keyCount())
 end
-app.log('KEPT ' .. tostring(found.kept ~= nil))
+app.log('SCENE objects ' .. #app.scene():objects() .. ' ' .. name .. ' ' .. shown)
 )";
+}
 
 class PlaybackInputProgramTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -156,11 +175,11 @@ protected:
         return shows(screenWhen(shows, 5));
     }
 
-    /// What kReadTypedJoint logs after "TYPED " and "KEPT ".
-    std::pair<std::string, std::string> typedAndKept()
+    /// What readScene(name) logs after "SCENE ".
+    std::string sceneWith(const std::string& name)
     {
-        EXPECT_TRUE(remote(kReadTypedJoint));
-        return {lastLogged(program, "TYPED "), lastLogged(program, "KEPT ")};
+        EXPECT_TRUE(remote(readScene(name)));
+        return lastLogged(program, "SCENE ");
     }
 
     void closeMenu()
@@ -266,32 +285,36 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
             << "Space after the Lua line stopped playback late (or not at all)";
     }
 
-    // Stopped: a joint made by a step of its own, then one line of many
+    // Stopped: a joint made by a step of its own, then lines of many
     // changes typed into the entry (the keyboard first in the viewport).
+    // One Edit > Undo takes a whole line back and nothing before it; Edit >
+    // Redo gives all of it back. A line that changes nothing is no step.
     ASSERT_TRUE(remote("app.scene():createObject('Joint'):setName('kept')"));
-    EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
-    EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
-    sendText(kKeyedJointLine);
-    EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
-    EXPECT_EQ(newestHistoryLine(), kKeyedJointLine);
-    const auto [typed, kept] = typedAndKept();
-    EXPECT_EQ(kept, "true");
-    ASSERT_NE(typed, "none") << "the line made no joint";
-    EXPECT_NE(typed.find("keys 1 1"), std::string::npos) << typed;
-    // A line that changes nothing is no step.
-    EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
-    sendText("app.log('READ ' .. #app.scene():objectsByType('Joint'))");
-    EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
-    EXPECT_EQ(lastLogged(program, "READ "), GetParam() ? "602" : "2");
+    for (const ChangesInALine& row : kChangesInALine) {
+        SCOPED_TRACE(row.joint);
+        if (*row.before)
+            ASSERT_TRUE(remote(row.before));
+        const std::string before = sceneWith(row.joint);
+        EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
+        EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
+        sendText(row.line);
+        EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
+        EXPECT_EQ(newestHistoryLine(), row.line);
+        const std::string after = sceneWith(row.joint);
+        EXPECT_EQ(after.find(" none"), std::string::npos) << "no joint: " << after;
+        EXPECT_NE(after.find("keys 1 1"), std::string::npos) << after;
+        EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
+        sendText("app.log('READ ' .. #app.scene():objects())");
+        EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
+        EXPECT_EQ(after.rfind("objects " + lastLogged(program, "READ ") + " ", 0), 0u) << after;
 
-    // One Edit > Undo takes the whole line of changes back and nothing
-    // before it; Edit > Redo gives all of it back.
-    ASSERT_TRUE(chooseFromMenuBar(program, 'e', 'u'));
-    ASSERT_TRUE(sync(program));
-    EXPECT_EQ(typedAndKept(), std::make_pair(std::string("none"), std::string("true"))) << "one Undo after the line";
-    ASSERT_TRUE(chooseFromMenuBar(program, 'e', 'r'));
-    ASSERT_TRUE(sync(program));
-    EXPECT_EQ(typedAndKept(), std::make_pair(typed, std::string("true"))) << "one Redo after the Undo";
+        ASSERT_TRUE(chooseFromMenuBar(program, 'e', 'u'));
+        ASSERT_TRUE(sync(program));
+        EXPECT_EQ(sceneWith(row.joint), before) << "one Undo after the line";
+        ASSERT_TRUE(chooseFromMenuBar(program, 'e', 'r'));
+        ASSERT_TRUE(sync(program));
+        EXPECT_EQ(sceneWith(row.joint), after) << "one Redo after the Undo";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlaybackInputProgramTest, ::testing::Values(false, true),
