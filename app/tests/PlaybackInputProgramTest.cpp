@@ -2,13 +2,14 @@
 // Space over the viewport starts playback, then a click on the menu bar's
 // "File" opens its menu, Alt+F opens it from the keyboard, a Lua line typed
 // fast into the status bar's entry (its completion list and call tips
-// coming up on the way) arrives whole and runs, and Space right after it
-// stops playback (the entry gives the keyboard back). Each must be
-// handled within a few ticks of the scene's playback (counted from the
-// "TICK" lines a time-changed handler logs), in an empty scene and in one of
-// 60 ten-joint characters. Then, stopped, a line that makes, moves, turns
-// and keys a joint is one Edit > Undo step, and Edit > Redo gives it back
-// whole. Screenshots of each opened menu are kept.
+// coming up on the way) shows as it is typed, arrives whole and runs, and
+// Space right after it stops playback (the entry gives the keyboard back).
+// Each must be handled within a few ticks of the scene's playback (counted
+// from the "TICK" lines a time-changed handler logs), in an empty scene and
+// in one of 60 ten-joint characters. Then, stopped in the empty scene, a
+// line that makes, moves, turns and keys a joint, and one that does so to
+// the hip of an IK-rigged leg, are one Edit > Undo step each, and Edit >
+// Redo gives each back whole. Screenshots of each opened menu are kept.
 #include "app/tests/PlaybackScripts.h"
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ProgramWaits.h"
@@ -39,9 +40,10 @@ using namespace kalvora::test;
 /// `AppMainLoop.InputIsHandledBeforeTheNextTickOfASlowClient`.
 constexpr int kFewTicks = 90;
 
-/// Typed without a pause between keys: its words open the completion list
-/// ("app.", "string.", "s:") and its calls the call tips ("app.log(",
-/// "string.format("). It logs "LINE RAN" and the scene's joint count.
+/// Typed without a pause between keys (typeWithoutPauses): its words open
+/// the completion list ("app.", "string.", "s:") and its calls the call
+/// tips ("app.log(", "string.format("). It logs "LINE RAN" and the scene's
+/// joint count.
 constexpr const char* kFastLine =
     "local s = app.scene() app.log('LINE RAN' .. string.format(' %d', #s:objectsByType('Joint')))";
 
@@ -237,12 +239,15 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
     EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
     const wxImage emptyEntry = screenImage();
-    // Shown as it is typed: with all keys but the last, and with the last.
+    // Shown as it is typed: all keys but the last two at once, then each of
+    // those two handled before the next.
     const std::string fastLine = kFastLine;
-    sendText(fastLine.substr(0, fastLine.size() - 1));
-    ASSERT_TRUE(sync(program));
-    EXPECT_TRUE(entryShowsALine(emptyEntry)) << "the entry shows nothing of what was typed";
-    sendText(fastLine.substr(fastLine.size() - 1));
+    ASSERT_TRUE(typeWithoutPauses(fastLine.substr(0, fastLine.size() - 2)));
+    for (const std::size_t typed : {fastLine.size() - 1, fastLine.size()}) {
+        ASSERT_TRUE(sync(program));
+        EXPECT_TRUE(entryShowsALine(emptyEntry)) << "the entry shows nothing of the first " << typed - 1 << " keys";
+        ASSERT_TRUE(typeWithoutPauses(fastLine.substr(typed - 1, 1)));
+    }
     ASSERT_TRUE(sync(program));
     EXPECT_TRUE(entryShowsALine(emptyEntry)) << "the entry shows nothing after the last key";
     saveScreenshot("playback-input-" + scene + "-3-lua-line-typed");
@@ -285,10 +290,13 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
             << "Space after the Lua line stopped playback late (or not at all)";
     }
 
-    // Stopped: a joint made by a step of its own, then lines of many
-    // changes typed into the entry (the keyboard first in the viewport).
-    // One Edit > Undo takes a whole line back and nothing before it; Edit >
-    // Redo gives all of it back. A line that changes nothing is no step.
+    // Stopped, in the empty scene (the characters would add only time): a
+    // joint made by a step of its own, then lines of many changes typed
+    // into the entry (the keyboard first in the viewport). One Edit > Undo
+    // takes a whole line back and nothing before it; Edit > Redo gives all
+    // of it back. A line that changes nothing is no step.
+    if (GetParam())
+        return;
     ASSERT_TRUE(remote("app.scene():createObject('Joint'):setName('kept')"));
     for (const ChangesInALine& row : kChangesInALine) {
         SCOPED_TRACE(row.joint);
@@ -297,14 +305,14 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
         const std::string before = sceneWith(row.joint);
         EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
         EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
-        sendText(row.line);
+        ASSERT_TRUE(typeWithoutPauses(row.line));
         EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
         EXPECT_EQ(newestHistoryLine(), row.line);
         const std::string after = sceneWith(row.joint);
         EXPECT_EQ(after.find(" none"), std::string::npos) << "no joint: " << after;
         EXPECT_NE(after.find("keys 1 1"), std::string::npos) << after;
         EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
-        sendText("app.log('READ ' .. #app.scene():objects())");
+        ASSERT_TRUE(typeWithoutPauses("app.log('READ ' .. #app.scene():objects())"));
         EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
         EXPECT_EQ(after.rfind("objects " + lastLogged(program, "READ ") + " ", 0), 0u) << after;
 
