@@ -300,8 +300,9 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     ASSERT_TRUE(remote("app.scene():createObject('Joint'):setName('kept')"));
     for (const ChangesInALine& row : kChangesInALine) {
         SCOPED_TRACE(row.joint);
-        if (*row.before)
+        if (*row.before) {
             ASSERT_TRUE(remote(row.before));
+        }
         const std::string before = sceneWith(row.joint);
         EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
         EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
