@@ -255,7 +255,9 @@ void SimpleScriptEntryPanel::showNewError(unsigned long errorsBefore)
     }
     // Without the log's own wording: the alert tag and the chunk's name.
     wxString text = logger->getLastError();
-    text.StartsWith("LUA_ALERT: ", &text);
+    if (!text.StartsWith("LUA_ALERT: ", &text))
+        text.StartsWith("LUA _ALERT: ", &text); // the script manager's alert handler's tag
+    text.Trim(); // the space the handler puts after each of its arguments
     // The chunk's name as Lua gives it, or as a runner names it ("=name").
     if (!text.Replace("[string \"SimpleScriptEntryPanel\"]:", "Lua line "))
         text.Replace("SimpleScriptEntryPanel:", "Lua line ");

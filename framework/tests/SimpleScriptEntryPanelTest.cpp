@@ -235,7 +235,8 @@ TEST_F(SimpleScriptEntryPanelTest, ALinesErrorShowsInTheStatusBarUntilALineRuns)
     frame->CreateStatusBar();
     frame->SetStatusText("Ready", 0);
     runLine("error('no such rig')");
-    EXPECT_NE(frame->GetStatusBar()->GetStatusText(0).Find("no such rig"), wxNOT_FOUND);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0).ToStdString(), "Lua line 1: no such rig")
+        << "without the log's tags";
     EXPECT_TRUE(VEK::isStatusErrorShown(*frame));
     runLine("fine = 1");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Ready");
