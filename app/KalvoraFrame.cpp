@@ -6,6 +6,7 @@
 #include "app/RegisteredWindowDocking.h"
 #include "core/application/XApplication.h"
 #include "core/application/XSettings.h"
+#include "core/lua/XLuaScript.h"
 #include "dbui/browser/DatabaseDebugPanel.h"
 #include "dbui/browser/NodeBrowser.h"
 #include "dbui/browser/NodeBrowserTreeControl.h"
@@ -195,6 +196,12 @@ void KalvoraFrame::addScriptEntry()
     }
     // After a line the keyboard goes back where it was, else to the viewport.
     entry->setFocusFallback([this] { return getViewportWindow(); });
+    // A line is one undo step, as a run of a Script Editor page is: the
+    // scene's Lua host runs it in its change block.
+    entry->setLineRunner([](const wxString& line) {
+        if (KQX::XApplication* application = KQX::XApplication::Existing(); application && application->HasLuaScript())
+            application->LuaScript().RunScript(line.ToStdWstring(), L"SimpleScriptEntryPanel", nullptr);
+    });
     auto place = [bar, entry, field] {
         wxRect rect;
         if (bar->GetFieldRect(field, rect))

@@ -6,8 +6,8 @@
 // joints' shared "BoneRadius" box into view, empty while their radii
 // differ, and 2.5 typed there sets all three in one step. Window > Events
 // shows the event types with their "Block" and "Log" boxes: a ticked
-// "Block" of the key-down event stops typing in the status bar's entry,
-// unticked it types again.
+// "Block" of the key-down and character events stops typing in the status
+// bar's entry, unticked it types again.
 #include "app/tests/ProgramWindowTest.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +36,13 @@ const wxRect kObserversCount(512, 165, 100, 13);
 /// The background of a box whose nodes' values differ, in the program's scheme.
 constexpr Colour kMixedBox{0, 255, 0};
 // Places in the floating Events pane: the list's first row; the rows'
-// pitch; the row of the key-down event (the rows follow the toolkit's
-// event numbers, and this toolkit numbers it 24th); the "Block" boxes'
-// column.
+// pitch; the rows of the key-down and the character event (the rows follow
+// the toolkit's event numbers, and this toolkit numbers them 24th and 21st);
+// the "Block" boxes' column.
 const wxPoint kFirstEventRow(60, 67);
 constexpr int kEventRowPitch = 17;
 constexpr int kKeyDownRow = 23;
+constexpr int kCharRow = 20;
 constexpr int kBlockColumnX = 308;
 
 const char* const kVisibility = "local v = {}\n"
@@ -233,10 +234,15 @@ TEST_F(DeveloperPanesProgramTest, EventsPaneBlocksTypingInTheEntryUntilUnticked)
     EXPECT_NE(floating->id, frame->id) << "the pane floats";
     EXPECT_EQ(floating->owner, frame->id) << "the floating pane belongs to the main window";
 
-    // A click on the "Block" box of wxEVT_KEY_DOWN ticks it (the log's
-    // "Blocking event" lines below tell that it was this row).
-    const wxPoint blockBox(pane.x + kBlockColumnX, pane.y + kFirstEventRow.y + kKeyDownRow * kEventRowPitch);
-    ASSERT_TRUE(clickAndSync(program, blockBox));
+    // Clicks on the "Block" boxes of wxEVT_KEY_DOWN and wxEVT_CHAR tick
+    // them (the log's "Blocking event" lines below tell that it was the
+    // key's row). Both: the toolkit's input method hands the entry its
+    // characters as wxEVT_CHAR without a key-down event before them.
+    const auto blockBox = [&](int row) {
+        return wxPoint(pane.x + kBlockColumnX, pane.y + kFirstEventRow.y + row * kEventRowPitch);
+    };
+    ASSERT_TRUE(clickAndSync(program, blockBox(kKeyDownRow)));
+    ASSERT_TRUE(clickAndSync(program, blockBox(kCharRow)));
     drawnScreen(program);
     saveScreenshot("events-pane-2-key-down-blocked");
 
@@ -270,7 +276,8 @@ TEST_F(DeveloperPanesProgramTest, EventsPaneBlocksTypingInTheEntryUntilUnticked)
     EXPECT_GT(level(floating->id), level(frame->id)) << "the pane is above the main window again";
 
     // Unticked, the same line types and runs.
-    ASSERT_TRUE(clickAndSync(program, blockBox));
+    ASSERT_TRUE(clickAndSync(program, blockBox(kKeyDownRow)));
+    ASSERT_TRUE(clickAndSync(program, blockBox(kCharRow)));
     drawnScreen(program);
     saveScreenshot("events-pane-4-key-down-unticked");
     EXPECT_GT(typeInTheEntry("app.log('ENTRY ' .. 'RAN')", "events-pane-5-typed"), 60) << "the line shows in the entry";

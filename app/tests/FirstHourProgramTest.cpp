@@ -26,16 +26,6 @@ std::string testName()
     return std::string(info->test_suite_name()) + "." + info->name();
 }
 
-/// The lowest row of the window above the screen's black background, at
-/// column `x` (the bottom of the status bar).
-int windowBottom(const wxImage& screen, int x)
-{
-    for (int y = screen.GetHeight() - 1; y > 0; --y)
-        if (screen.GetRed(x, y) + screen.GetGreen(x, y) + screen.GetBlue(x, y) > 0)
-            return y;
-    return -1;
-}
-
 /// The Timeline's key marks (its "Keys" colour).
 const Colour kKeyMarks = {225, 45, 45};
 
@@ -51,12 +41,12 @@ TEST(FirstHourProgramTest, CommandsAndLinesAnswerInTheStatusBarAndKeysShowOnTheT
     const wxRect viewport = findViewport(first);
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
     saveScreenshot("first-hour-1-started");
-    const int entryX = screen.width * 3 / 4;
-    const int bottom = windowBottom(first, entryX);
-    ASSERT_GT(bottom, viewport.GetBottom());
+    const wxRect window = mainWindowBounds();
+    ASSERT_GT(window.GetBottom(), viewport.GetBottom()) << "no main window";
+    const wxPoint entry = scriptEntryPoint(window);
     // The status bar's first field: its left part, well clear of the entry
     // (whose caret and edge change while it has the keyboard).
-    const wxRect field(0, bottom - 18, screen.width / 3, 16);
+    const wxRect field(window.x, window.GetBottom() - 18, window.width / 3, 16);
     const wxPoint attributes(viewport.GetRight() + 100, viewport.y + 400);
 
     // Create > IK Rig with nothing selected: the reason in the status bar.
@@ -70,7 +60,7 @@ TEST(FirstHourProgramTest, CommandsAndLinesAnswerInTheStatusBarAndKeysShowOnTheT
     EXPECT_GT(changedPixels(ready, why, field), 40) << "the status bar says why";
 
     // A Lua line that works puts the bar back.
-    EXPECT_TRUE(clickAndSync(program, wxPoint(entryX, bottom - 10)));
+    EXPECT_TRUE(clickAndSync(program, entry));
     EXPECT_TRUE(typeAndSync(program, "x = 1"));
     EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
     const wxImage cleared = drawnScreen(program);
@@ -79,7 +69,7 @@ TEST(FirstHourProgramTest, CommandsAndLinesAnswerInTheStatusBarAndKeysShowOnTheT
 
     // A line that fails shows its error; a menu command that works clears it.
     // (After a line the keyboard has gone back: a click on the entry first.)
-    EXPECT_TRUE(clickAndSync(program, wxPoint(entryX, bottom - 10)));
+    EXPECT_TRUE(clickAndSync(program, entry));
     EXPECT_TRUE(typeAndSync(program, "error('no such rig')"));
     EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
     const wxImage failed = drawnScreen(program);

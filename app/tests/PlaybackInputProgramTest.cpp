@@ -1,11 +1,15 @@
 // Input while the scene plays, as a user meets it, through the X server:
 // Space over the viewport starts playback, then a click on the menu bar's
 // "File" opens its menu, Alt+F opens it from the keyboard, a Lua line typed
-// into the status bar's entry runs, and Space right after it stops playback
-// (the entry gives the keyboard back). Each must be
-// handled within a few ticks of the scene's playback (counted from the
-// "TICK" lines a time-changed handler logs), in an empty scene and in one of
-// 60 ten-joint characters. Screenshots of each opened menu are kept.
+// fast into the status bar's entry (its completion list and call tips
+// coming up on the way) shows as it is typed, arrives whole and runs, and
+// Space right after it stops playback (the entry gives the keyboard back).
+// Each must be handled within a few ticks of the scene's playback (counted
+// from the "TICK" lines a time-changed handler logs), in an empty scene and
+// in one of 60 ten-joint characters. Then, stopped in the empty scene, a
+// line that makes, moves, turns and keys a joint, and one that does so to
+// the hip of an IK-rigged leg, are one Edit > Undo step each, and Edit >
+// Redo gives each back whole. Screenshots of each opened menu are kept.
 #include "app/tests/PlaybackScripts.h"
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ProgramWaits.h"
@@ -17,6 +21,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -34,6 +39,56 @@ using namespace kalvora::test;
 /// test's own delay in looking too: 286 on two busy cores. The finer bound is
 /// `AppMainLoop.InputIsHandledBeforeTheNextTickOfASlowClient`.
 constexpr int kFewTicks = 90;
+
+/// Typed without a pause between keys (typeWithoutPauses): its words open
+/// the completion list ("app.", "string.", "s:") and its calls the call
+/// tips ("app.log(", "string.format("). It logs "LINE RAN" and the scene's
+/// joint count.
+constexpr const char* kFastLine =
+    "local s = app.scene() app.log('LINE RAN' .. string.format(' %d', #s:objectsByType('Joint')))";
+
+/// Lines of several scene changes each, typed into the entry: a joint made,
+/// named, moved, turned and keyed in translation and rotation; and the hip
+/// of a three-joint leg rigged with an IK rig (built before, by steps of
+/// their own) moved, turned and keyed.
+struct ChangesInALine {
+    const char* joint;  ///< the name of the joint the line keys
+    const char* before; ///< a snippet run first; empty: none
+    const char* line;
+};
+constexpr ChangesInALine kChangesInALine[] = {
+    {"typed", "",
+     "local s = app.scene() local j = s:createObject('Joint'):setName('typed') "
+     "j:setTranslation(s:vector(1, 2, 3)) j:setRotation(s:vector(10, 20, 30)) "
+     "j:attribute('RotationY'):createKey(24, 45) j:attribute('TranslationX'):setKey()"},
+    {"rigged",
+     "local s = app.scene() s:clearSelection() local hip = s:run('CreateJoint')[1]:setName('rigged') "
+     "s:run('CreateJoint') local ankle = s:run('CreateJoint')[1] s:select(hip):selectAppend(ankle) "
+     "s:run('CreateIKRig') s:clearSelection()",
+     "local s = app.scene() local hip for _, j in ipairs(s:objectsByType('Joint')) do "
+     "if j:name() == 'rigged' then hip = j end end hip:setTranslation(s:vector(1, 2, 3)) "
+     "hip:setRotation(s:vector(10, 20, 30)) hip:attribute('RotationY'):createKey(24, 45) "
+     "hip:attribute('TranslationX'):setKey()"},
+};
+
+/// A snippet that logs "SCENE" with the scene's object count and the joint
+/// `name`: its translation, rotation and key counts, or "none".
+std::string readScene(const std::string& name)
+{
+    return "local name = '" + name + "'\n" + R"(
+local j
+for _, joint in ipairs(app.scene():objectsByType('Joint')) do
+  if joint:name() == name then j = joint end
+end
+local shown = 'none'
+if j then
+  local t, r = j:translation(), j:rotation()
+  shown = string.format('%.3f %.3f %.3f %.3f %.3f %.3f keys %d %d', t.x, t.y, t.z, r.x, r.y, r.z,
+                        j:attribute('RotationY'):keyCount(), j:attribute('TranslationX'):keyCount())
+end
+app.log('SCENE objects ' .. #app.scene():objects() .. ' ' .. name .. ' ' .. shown)
+)";
+}
 
 class PlaybackInputProgramTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -100,6 +155,35 @@ protected:
         return tick;
     }
 
+    /// The newest line of the entry's history file, which the entry writes
+    /// before it runs a line: the line as it arrived.
+    std::string newestHistoryLine() const
+    {
+        std::ifstream file(program.stateFolder() / "scriptHistory");
+        std::string line, newest;
+        while (std::getline(file, line))
+            newest = line;
+        return newest;
+    }
+
+    /// Whether the status bar's entry shows a line: the left part of its
+    /// field (the bar's right half) differs from `empty`, taken while the
+    /// entry was empty, by more than its caret (waited for at most 5 s).
+    bool entryShowsALine(const wxImage& empty) const
+    {
+        const wxPoint entry = scriptEntryPoint(window);
+        const wxRect left(window.x + window.width / 2 + 4, entry.y - 5, window.width / 4 - 8, 10);
+        const auto shows = [&](const wxImage& screen) { return changedPixels(empty, screen, left) > 150; };
+        return shows(screenWhen(shows, 5));
+    }
+
+    /// What readScene(name) logs after "SCENE ".
+    std::string sceneWith(const std::string& name)
+    {
+        EXPECT_TRUE(remote(readScene(name)));
+        return lastLogged(program, "SCENE ");
+    }
+
     void closeMenu()
     {
         EXPECT_TRUE(keyAndSync(program, WXK_ESCAPE));
@@ -154,8 +238,19 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     // viewport by a click there.
     EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
     EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
-    sendText("app.log('LINE RAN')");
+    const wxImage emptyEntry = screenImage();
+    // Shown as it is typed: all keys but the last two at once, then each of
+    // those two handled before the next.
+    const std::string fastLine = kFastLine;
+    ASSERT_TRUE(typeWithoutPauses(fastLine.substr(0, fastLine.size() - 2)));
+    for (const std::size_t typed : {fastLine.size() - 1, fastLine.size()}) {
+        ASSERT_TRUE(sync(program));
+        EXPECT_TRUE(entryShowsALine(emptyEntry)) << "the entry shows nothing of the first " << typed - 1 << " keys";
+        ASSERT_TRUE(typeWithoutPauses(fastLine.substr(typed - 1, 1)));
+    }
     ASSERT_TRUE(sync(program));
+    EXPECT_TRUE(entryShowsALine(emptyEntry)) << "the entry shows nothing after the last key";
+    saveScreenshot("playback-input-" + scene + "-3-lua-line-typed");
     from = lastTick(program);
     input.Char(WXK_RETURN);
     // Counted in the log: the ticks logged before the line's own.
@@ -165,6 +260,9 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     saveScreenshot("playback-input-" + scene + "-3-lua-line");
     EXPECT_GE(lineTicks, 0) << "the Lua line did not run";
     EXPECT_LE(lineTicks, kFewTicks) << "the Lua line ran late";
+    // Every key arrived, in order, none taken by the completion list.
+    EXPECT_EQ(newestHistoryLine(), kFastLine);
+    EXPECT_EQ(lastLogged(program, "LINE RAN "), GetParam() ? "600" : "0");
 
     // Space right after the line stops playback: the entry gave the
     // keyboard back. The ticks' handler falls silent.
@@ -190,6 +288,41 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     if (!GetParam()) {
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(lastChange - sent).count(), 550)
             << "Space after the Lua line stopped playback late (or not at all)";
+    }
+
+    // Stopped, in the empty scene (the characters would add only time): a
+    // joint made by a step of its own, then lines of many changes typed
+    // into the entry (the keyboard first in the viewport). One Edit > Undo
+    // takes a whole line back and nothing before it; Edit > Redo gives all
+    // of it back. A line that changes nothing is no step.
+    if (GetParam())
+        return;
+    ASSERT_TRUE(remote("app.scene():createObject('Joint'):setName('kept')"));
+    for (const ChangesInALine& row : kChangesInALine) {
+        SCOPED_TRACE(row.joint);
+        if (*row.before) {
+            ASSERT_TRUE(remote(row.before));
+        }
+        const std::string before = sceneWith(row.joint);
+        EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
+        EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
+        ASSERT_TRUE(typeWithoutPauses(row.line));
+        EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
+        EXPECT_EQ(newestHistoryLine(), row.line);
+        const std::string after = sceneWith(row.joint);
+        EXPECT_EQ(after.find(" none"), std::string::npos) << "no joint: " << after;
+        EXPECT_NE(after.find("keys 1 1"), std::string::npos) << after;
+        EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
+        ASSERT_TRUE(typeWithoutPauses("app.log('READ ' .. #app.scene():objects())"));
+        EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
+        EXPECT_EQ(after.rfind("objects " + lastLogged(program, "READ ") + " ", 0), 0u) << after;
+
+        ASSERT_TRUE(chooseFromMenuBar(program, 'e', 'u'));
+        ASSERT_TRUE(sync(program));
+        EXPECT_EQ(sceneWith(row.joint), before) << "one Undo after the line";
+        ASSERT_TRUE(chooseFromMenuBar(program, 'e', 'r'));
+        ASSERT_TRUE(sync(program));
+        EXPECT_EQ(sceneWith(row.joint), after) << "one Redo after the Undo";
     }
 }
 

@@ -4,10 +4,12 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -282,6 +284,41 @@ void holdKey(const char* keySymbol, int milliseconds)
     XFlush(display);
     XCloseDisplay(display);
     settle();
+}
+
+bool typeWithoutPauses(const std::string& text)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    struct Key {
+        KeyCode code;
+        bool shifted;
+    };
+    std::vector<Key> keys;
+    for (const char c : text) {
+        // Printable ASCII characters are their own key symbols.
+        const auto symbol = static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeyCode code = c >= ' ' && c <= '~' ? XKeysymToKeycode(display, symbol) : 0;
+        if (code == 0) {
+            XCloseDisplay(display);
+            return false;
+        }
+        // A symbol that is not the key's first level needs Shift.
+        keys.push_back({code, XkbKeycodeToKeysym(display, code, 0, 0) != symbol});
+    }
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (const Key& key : keys) {
+        if (key.shifted)
+            XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, key.code, True, CurrentTime);
+        XTestFakeKeyEvent(display, key.code, False, CurrentTime);
+        if (key.shifted)
+            XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
 }
 
 namespace {

@@ -117,6 +117,11 @@ void pressKey(int key, int modifiers = 0);
 /// for `milliseconds`, then releases it, straight through the X server (the
 /// press is seen by the server at once, not with the next input sent).
 void holdKey(const char* keySymbol, int milliseconds);
+/// Types `text` (printable ASCII) as a fast typist does: the presses and
+/// releases of all its keys (with Shift where a character needs it) go to
+/// the X server at once, without a pause between keys. False when a
+/// character has no key on the server's keyboard map (nothing is sent).
+bool typeWithoutPauses(const std::string& text);
 /// Asks the top-level window whose title starts with `titlePrefix` to
 /// close, as a window manager does when its close box is clicked; false
 /// when there is no such window.

@@ -20,15 +20,12 @@ namespace script_editor_program_test {
 
 using namespace kalvora::test;
 
-/// The lowest row of the window above the screen's black background, at
-/// column `x` (the bottom of the status bar).
-int windowBottom(const wxImage& screen, int x)
-{
-    for (int y = screen.GetHeight() - 1; y > 0; --y)
-        if (screen.GetRed(x, y) + screen.GetGreen(x, y) + screen.GetBlue(x, y) > 0)
-            return y;
-    return -1;
-}
+/// The main window's status bar on the screen: a point in its Lua entry and
+/// the rows of the text of its first field, left of the entry.
+struct StatusBar {
+    wxPoint entry;
+    wxRect field;
+};
 
 /// The whole content of a file; empty when it cannot be read.
 std::string readText(const std::filesystem::path& path)
@@ -40,6 +37,15 @@ std::string readText(const std::filesystem::path& path)
 class ScriptEditorProgramTest : public ProgramWindowTest {
 protected:
     void start() { ASSERT_NO_FATAL_FAILURE(startProgram()); }
+    /// Found from the main window's bounds; fails when it is not mapped
+    /// below the viewport.
+    StatusBar statusBar()
+    {
+        const wxRect window = mainWindowBounds();
+        EXPECT_GT(window.GetBottom(), viewport.GetBottom()) << "no main window";
+        const wxPoint entry = scriptEntryPoint(window);
+        return {entry, wxRect(window.x, window.GetBottom() - 13, entry.x - window.x - 200, 12)};
+    }
     /// Chooses the Window menu's item with the mnemonic `key` (the focus
     /// first leaves any editor page, as a click on the Attributes pane
     /// takes it) and answers where the screen changed: the pane shown.
@@ -98,13 +104,8 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
     const std::string language = "app.scene():objectsByType('SceneSettings')[1]:attribute('ScriptingLanguage'):get()";
     EXPECT_EQ(query(language), "Python") << "a new scene scripts in Python";
 
-    // The status bar's entry, right half of the window's bottom row: a Lua
-    // line and Return switch the scene to Lua.
-    const wxImage first = screenImage();
-    const int entryX = screenRect.width * 3 / 4;
-    const int bottom = windowBottom(first, entryX);
-    ASSERT_GT(bottom, viewport.GetBottom());
-    typeAt(wxPoint(entryX, bottom - 10),
+    // The status bar's entry: a Lua line and Return switch the scene to Lua.
+    typeAt(statusBar().entry,
            "app.scene():objectsByType('SceneSettings')[1]:attribute('ScriptingLanguage'):set('Lua')");
     drawnScreen(program);
     saveScreenshot("script-editor-1-entry");
@@ -246,13 +247,10 @@ TEST_F(ScriptEditorProgramTest, AnUnattendedQuitKeepsAModifiedScriptPageInTheSta
 TEST_F(ScriptEditorProgramTest, ErrorsShowInTheStatusBarUntilACommandWorks)
 {
     start();
-    const wxImage first = screenImage();
-    const int entryX = screenRect.width * 3 / 4;
-    const int bottom = windowBottom(first, entryX);
-    ASSERT_GT(bottom, viewport.GetBottom());
     // The status bar's first field: left of the entry, the rows of its text
     // (the Timeline's range band above it redraws with the selection).
-    const wxRect field(0, bottom - 13, entryX - 200, 12);
+    const StatusBar bar = statusBar();
+    const wxRect& field = bar.field;
 
     // Animate > Set Key with nothing selected says why there; a later
     // command that works (Create > Joint) clears it.
@@ -270,7 +268,7 @@ TEST_F(ScriptEditorProgramTest, ErrorsShowInTheStatusBarUntilACommandWorks)
     EXPECT_LT(changedPixels(ready, cleared, field), 10) << "the old error is gone";
 
     // A Lua line's error shows there too.
-    typeAt(wxPoint(entryX, bottom - 10), "error('no such rig')");
+    typeAt(bar.entry, "error('no such rig')");
     const wxImage before = drawnScreen(program);
     ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
     EXPECT_TRUE(program.waitForLog("no such rig", 30)) << "the error is logged";
@@ -358,9 +356,7 @@ TEST_F(ScriptEditorProgramTest, AScriptAuthorsDayOpenRunErrorsUndoAndRestart)
     const std::string joints = "#app.scene():objectsByType('Joint')";
     // The broken start-up script: said in the status bar's first field,
     // which a later command that works gives back to its own text.
-    const int entryX = screenRect.width * 3 / 4;
-    const int bottom = windowBottom(screenImage(), entryX);
-    const wxRect field(0, bottom - 13, entryX - 200, 12);
+    const wxRect field = statusBar().field;
     const wxImage saysIt = drawnScreen(program);
     saveScreenshot("script-author-1-startup-error");
     EXPECT_GE(program.findLine("startup_author.lua:3:"), 0) << program.logTail();

@@ -163,6 +163,10 @@ bool SimpleScriptEntryPanel::Create(wxWindow* parent, wxWindowID id, const wxPoi
             m_focusBefore = before;
         event.Skip();
     });
+    control->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        fitLineToHeight();
+        event.Skip();
+    });
     edgeSizer->Add(control, 1, wxEXPAND | wxALL, 1);
     edge->SetSizer(edgeSizer);
     sizer->Add(edge, 1, wxEXPAND);
@@ -201,7 +205,9 @@ void SimpleScriptEntryPanel::onRunButton(wxCommandEvent&)
         m_control->AutoCompCancel();
     if (m_control->CallTipActive())
         m_control->CallTipCancel();
-    if (gVEK.scriptManager)
+    if (m_lineRunner)
+        m_lineRunner(text);
+    else if (gVEK.scriptManager)
         gVEK.scriptManager->doString(text.wc_str(), L"SimpleScriptEntryPanel");
     showNewError(errors);
     giveFocusBack();
@@ -215,6 +221,22 @@ void SimpleScriptEntryPanel::giveFocusBack()
         target = m_focusFallback ? m_focusFallback() : nullptr;
     if (target && target->IsShownOnScreen())
         target->SetFocus();
+}
+
+void SimpleScriptEntryPanel::fitLineToHeight()
+{
+    if (!m_control)
+        return;
+    const int height = m_control->GetClientSize().y;
+    if (height <= 0)
+        return;
+    // The font's own line, without the trim given before; the excess comes
+    // off above the text first, where the font keeps room for accents.
+    const int fontLine = m_control->TextHeight(0) - m_control->GetExtraAscent() - m_control->GetExtraDescent();
+    const int excess = std::max(fontLine - height, 0);
+    m_control->SetExtraAscent(-(excess - excess / 2));
+    m_control->SetExtraDescent(-(excess / 2));
+    m_control->SetFirstVisibleLine(0);
 }
 
 void SimpleScriptEntryPanel::showNewError(unsigned long errorsBefore)
@@ -233,8 +255,12 @@ void SimpleScriptEntryPanel::showNewError(unsigned long errorsBefore)
     }
     // Without the log's own wording: the alert tag and the chunk's name.
     wxString text = logger->getLastError();
-    text.StartsWith("LUA_ALERT: ", &text);
-    text.Replace("[string \"SimpleScriptEntryPanel\"]:", "Lua line ");
+    if (!text.StartsWith("LUA_ALERT: ", &text))
+        text.StartsWith("LUA _ALERT: ", &text); // the script manager's alert handler's tag
+    text.Trim(); // the space the handler puts after each of its arguments
+    // The chunk's name as Lua gives it, or as a runner names it ("=name").
+    if (!text.Replace("[string \"SimpleScriptEntryPanel\"]:", "Lua line "))
+        text.Replace("SimpleScriptEntryPanel:", "Lua line ");
     showStatusError(*frame, text);
 }
 
@@ -272,6 +298,7 @@ void SimpleScriptEntryPanel::updateColours()
     m_control->setUseBoldFont(32, false);
     m_control->setUseBoldFont(11, false);
     m_control->applySyntaxHighlighting();
+    fitLineToHeight(); // the font's line may have grown
 }
 
 void SimpleScriptEntryPanel::onActiveColourSchemeChanged()

@@ -2,8 +2,9 @@
 /// \file
 /// VEK::SimpleScriptEntryPanel: a one-line Lua command field. The user types
 /// a line and presses Return (or the optional "Run" button); the line runs
-/// in the framework's shared Lua state through the script manager under the
-/// chunk name "SimpleScriptEntryPanel". Up and Down walk through the lines
+/// in the framework's shared Lua state, through the script manager under the
+/// chunk name "SimpleScriptEntryPanel" unless the owner gives a runner of its
+/// own (a program's frame runs it as one undo step). Up and Down walk through the lines
 /// run before; the history is kept in a text file (one entry per line,
 /// UTF-8) from one run of the program to the next.
 ///
@@ -16,6 +17,11 @@
 /// While the control's completion list is open every key (Return, Up,
 /// Down included) goes to the list, so Return picks a completion and does
 /// not run the line.
+///
+/// The control's one line is kept inside the control's height, however low
+/// the field that holds it (the status bar's is about as tall as the text):
+/// a line taller than the control would leave no whole line to show, and
+/// the control would scroll the text out of sight.
 ///
 /// Once a line has run, the keyboard goes back to the window that had it
 /// before the entry took it (or, when that one is gone or hidden, to the
@@ -66,6 +72,13 @@ public:
     /// before is gone or hidden; null (or no fallback) keeps it in the entry.
     void setFocusFallback(std::function<wxWindow*()> fallback) { m_focusFallback = std::move(fallback); }
 
+    /// Runs a line's text in the shared Lua state; its errors go to the
+    /// state's _ALERT, as the script manager's runs' do.
+    using LineRunner = std::function<void(const wxString& line)>;
+    /// The runner of the lines from now on; an empty one puts back the
+    /// script manager's run.
+    void setLineRunner(LineRunner runner) { m_lineRunner = std::move(runner); }
+
     /// Sets the history file (null: none); the history itself stays.
     void setHistoryFilename(const wchar_t* name);
     const wxString& getHistoryFilename() const { return m_historyFile; }
@@ -102,6 +115,8 @@ private:
     void showNewError(unsigned long errorsBefore);
     /// Gives the keyboard back (see the file comment).
     void giveFocusBack();
+    /// Trims the line's height to the control's (see the file comment).
+    void fitLineToHeight();
 
     std::vector<wxString> m_history;
     int m_position = 0;
@@ -112,6 +127,7 @@ private:
     /// The window outside the entry that had the keyboard before it.
     wxWeakRef<wxWindow> m_focusBefore;
     std::function<wxWindow*()> m_focusFallback;
+    LineRunner m_lineRunner;
 
     wxDECLARE_CLASS(SimpleScriptEntryPanel);
 };

@@ -201,6 +201,32 @@ TEST_F(SimpleScriptEntryPanelTest, RunButtonRunsTheLine)
     EXPECT_EQ(global("clicked"), "1");
 }
 
+// The status bar gives the entry a field as tall as the bar makes it: 14
+// pixels, which leave the control 12 inside its edge, one less than its
+// font's line. At every key the line stays in sight (a control shorter than
+// its one line used to scroll it away at every other key, the entry then
+// showing nothing of what was typed), in a field of that height, a lower
+// one and a taller one.
+TEST_F(SimpleScriptEntryPanelTest, TheTypedLineStaysInSightInFieldsOfAnyHeight)
+{
+    const std::string line = "local s = app.scene()";
+    for (const int fieldHeight : {14, 10, 40}) {
+        SCOPED_TRACE(fieldHeight);
+        makePanel();
+        panel->SetSize(wxSize(400, fieldHeight));
+        settleUntil([&] { return panel->GetSize().y == fieldHeight; });
+        wxUtils::test::UserInput input;
+        input.click(control(), wxPoint(20, control().GetClientSize().y / 2));
+        for (std::size_t typed = 1; typed <= line.size(); ++typed) {
+            input.simulator().Text(line.substr(typed - 1, 1).c_str());
+            settleUntil([&] { return control().GetTextLength() == static_cast<int>(typed); });
+            ASSERT_EQ(control().GetText(), line.substr(0, typed));
+            ASSERT_EQ(control().GetFirstVisibleLine(), 0) << typed << " keys";
+            ASSERT_GE(control().LinesOnScreen(), 1) << typed << " keys";
+        }
+    }
+}
+
 // A line's error shows in the frame's status bar; a later line that runs
 // clears it, and so it does an error a menu command showed there.
 TEST_F(SimpleScriptEntryPanelTest, ALinesErrorShowsInTheStatusBarUntilALineRuns)
@@ -209,7 +235,8 @@ TEST_F(SimpleScriptEntryPanelTest, ALinesErrorShowsInTheStatusBarUntilALineRuns)
     frame->CreateStatusBar();
     frame->SetStatusText("Ready", 0);
     runLine("error('no such rig')");
-    EXPECT_NE(frame->GetStatusBar()->GetStatusText(0).Find("no such rig"), wxNOT_FOUND);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0).ToStdString(), "Lua line 1: no such rig")
+        << "without the log's tags";
     EXPECT_TRUE(VEK::isStatusErrorShown(*frame));
     runLine("fine = 1");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Ready");
