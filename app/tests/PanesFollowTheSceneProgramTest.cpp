@@ -60,16 +60,18 @@ TEST_F(PanesFollowTheSceneProgramTest, PanesShownLaterShowTheSceneAndFollowNewAn
         const wxImage before = drawnScreen(program);
         // Connections is shown with a joint selected.
         chooseWindowItem(static_cast<int>(i), [&] {
-            if (items[i] == "Connections")
+            if (items[i] == "Connections") {
                 EXPECT_TRUE(remote("app.scene():objectsByType('Joint')[1]:select()"));
+            }
         });
         const wxImage shown = drawnScreen(program);
         saveScreenshot("panes-follow-" + std::to_string(i) + "-" + items[i]);
         // The first pane shown changes the layout, which brings every pane
         // up to date: the Scene pane keeps the rows it had open.
-        if (std::exchange(first, false))
+        if (std::exchange(first, false)) {
             EXPECT_LT(changedPixels(before, shown, sceneRows), 20)
                 << "the Scene pane changed when " << items[i] << " was shown";
+        }
         if (items[i] != "Hierarchy" && items[i] != "Connections")
             continue;
         // The graphs draw the objects as boxes at once: the body is not all
