@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace scene_explorer_program_test {
@@ -27,8 +28,11 @@ protected:
     void start()
     {
         ASSERT_NO_FATAL_FAILURE(startProgram(true));
-        ASSERT_GT(viewport.x, 60) << "no room for the Scene pane left of the viewport";
-        scenePane = wxRect(0, viewport.y, viewport.x - 1, viewport.height);
+        // The window need not fill the screen: the pane lies between its
+        // left edge and the viewport.
+        const int left = std::max(0, mainWindowBounds().x);
+        ASSERT_GT(viewport.x - left, 60) << "no room for the Scene pane left of the viewport";
+        scenePane = wxRect(left, viewport.y, viewport.x - 1 - left, viewport.height);
     }
     /// The screen once the Scene pane shows an icon of `colour`.
     wxImage withIcon(const Colour& colour)
