@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 namespace colours_and_layouts_program_test {
 
@@ -251,12 +252,16 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
     EXPECT_EQ(layoutOf("Attributes"), "hidden");
 
     // Layout > Full Screen ("&Full Screen"): no caption, the menu bar stays.
-    EXPECT_TRUE(clickAndSync(program, wxPoint(300, 300)));
+    const wxRect window = mainWindowBounds();
+    EXPECT_TRUE(clickAndSync(program, window.GetTopLeft() + wxPoint(window.width / 2, window.height / 2)));
     menu('l', 'f', "");
     saveScreenshot("colours-layouts-17-full-screen");
     const std::string full = mainFrame();
     EXPECT_NE(full.find("fullscreen 1 menubar 1"), std::string::npos) << full;
-    EXPECT_EQ(full.substr(0, full.find(" fullscreen")), "0 0 1280 1024");
+    const wxImage screen = screenImage();
+    EXPECT_EQ(full.substr(0, full.find(" fullscreen")),
+              "0 0 " + std::to_string(screen.GetWidth()) + " " + std::to_string(screen.GetHeight()))
+        << "the whole screen";
     // The menu bar is on the screen: its "File" title in the top row.
     const ColourPixels menuText = findColour(screenImage(), {0, 0, 0}, wxRect(0, 0, 200, 30), 80);
     EXPECT_GT(menuText.count, 20) << "no menu bar at the top of the screen";
