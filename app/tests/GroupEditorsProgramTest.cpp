@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -56,17 +58,28 @@ int menuRowHeight(const wxImage& before, const wxImage& after, const wxPoint& at
     return bottom < 0 ? -1 : (bottom + 1 - at.y - separators - 2) / entries;
 }
 
-/// The joint-blue pixels (blue well above red) of the viewport left of the
-/// floating pane (whose left edge lies about 110 pixels left of its root
-/// folder's icon), above the axis gizmo of the bottom-left corner.
-int jointPixels(const wxImage& image, const wxRect& viewport, const ColourPixels& folder)
+/// The joint-blue pixels (blue well above red) of the viewport, above the
+/// axis gizmo of the bottom-left corner.
+int jointPixels(const wxImage& image, const wxRect& viewport)
 {
-    const wxRect left(viewport.x, viewport.y, std::max(0, folder.bounds.x - 110 - viewport.x), viewport.height - 80);
     int count = 0;
-    for (int y = left.y; y < left.GetBottom(); ++y)
-        for (int x = left.x; x < left.GetRight(); ++x)
+    for (int y = viewport.y; y < viewport.GetBottom() - 80; ++y)
+        for (int x = viewport.x; x < viewport.GetRight(); ++x)
             count += image.GetBlue(x, y) > image.GetRed(x, y) + 30 ? 1 : 0;
     return count;
+}
+
+/// Moves the top-level window `id` to `at`, as a window manager does for a
+/// user dragging it by its frame.
+bool moveWindow(unsigned long id, const wxPoint& at)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XMoveWindow(display, id, at.x, at.y);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
 }
 
 class GroupEditorsProgramTest : public ProgramWindowTest {
@@ -78,7 +91,7 @@ protected:
     {
         ASSERT_TRUE(createJointsFromTheMenu(3));
         ASSERT_TRUE(remote("for i, j in ipairs(app.scene():objectsByType('Joint')) do "
-                           "j:setTranslation(app.scene():vector((i - 2) * 5, 0, 0)) end\n"
+                           "j:setTranslation(app.scene():vector((i - 2) * 2, 0, 0)) end\n"
                            "app.scene():clearSelection()"));
         drawnScreen(program);
     }
@@ -152,20 +165,31 @@ TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
         << "the two selected joints joined the group";
     ASSERT_TRUE(remote("app.scene():clearSelection()"));
 
+    // The floating pane moved off the viewport, below it, as a user drags
+    // it aside, so that all the joints show.
+    const std::vector<TopLevelWindow> windows = topLevelWindows();
+    const TopLevelWindow* floating = topLevelWindowAt(windows, folder.centre());
+    ASSERT_NE(floating, nullptr) << "the pane floats in a window of its own";
+    const wxPoint moved = wxPoint(viewport.x, viewport.GetBottom() + 10) - floating->bounds.GetTopLeft();
+    ASSERT_TRUE(moveWindow(floating->id, floating->bounds.GetTopLeft() + moved));
+    settle();
+
     // Untick "V" on the group's row: both joints vanish from the viewport.
     const wxImage visible = drawnScreen(program);
     saveScreenshot("group-editors-6-members");
     // The "V" column is the first of the three 20-pixel flag columns left of
     // the name column, where the root folder's icon starts.
-    ASSERT_TRUE(clickAndSync(program, wxPoint(folder.bounds.x - 2 - 3 * 20 + 10, group.centre().y)));
+    ASSERT_TRUE(clickAndSync(program, wxPoint(folder.bounds.x - 2 - 3 * 20 + 10, group.centre().y) + moved));
     const std::string visibility = kNewGroup + "app.log('VISIBLE ' .. tostring(newGroup():attribute('IsVisible'):get()))";
     EXPECT_EQ(loggedOnceItIs(program, visibility, "VISIBLE ", "false"), "false");
     const wxImage hidden = drawnScreen(program);
     saveScreenshot("group-editors-7-hidden");
-    // The left joint (the other lies beyond the pane) is drawn, then gone.
-    const int drawn = jointPixels(visible, viewport, folder);
-    EXPECT_GT(drawn, 0) << "the left joint in the viewport";
-    EXPECT_EQ(jointPixels(hidden, viewport, folder), 0) << "the left joint left the viewport";
+    // The grouped joints are drawn, then gone; the middle one, not in the
+    // group, stays.
+    const int drawn = jointPixels(visible, viewport);
+    const int left = jointPixels(hidden, viewport);
+    EXPECT_GT(left, 0) << "the joint outside the group";
+    EXPECT_GT(drawn, left) << "the grouped joints left the viewport";
 
     // Edit > Undo shows them again (the main window takes the keyboard
     // with a click on the empty Attributes pane).
@@ -174,7 +198,7 @@ TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
     EXPECT_EQ(loggedOnceItIs(program, visibility, "VISIBLE ", "true"), "true");
     const wxImage undone = drawnScreen(program);
     saveScreenshot("group-editors-8-undone");
-    EXPECT_EQ(jointPixels(undone, viewport, folder), drawn) << "the left joint is back";
+    EXPECT_EQ(jointPixels(undone, viewport), drawn) << "the grouped joints are back";
 }
 
 /// The horizontal runs of `colour` along row `y` of `area`: the boxes it
