@@ -1,5 +1,6 @@
 #include "scenegraph/scene/AttributePositionTable.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace sg {

@@ -58,10 +58,11 @@ TEST(AttributePositionTable, AnswersAsAMapDoesAcrossGrowthAndAlignedAddresses)
             ASSERT_EQ(table.find(key), reference.at(key)) << i;
         }
         // Addresses between the inserted ones, and none, are not held.
-        if (layout.stride > 1)
+        if (layout.stride > 1) {
             for (std::size_t i = 0; i + 1 < layout.count; ++i)
                 EXPECT_EQ(table.find(reinterpret_cast<const db::Attribute*>(block.data() + i * layout.stride + 1)),
                           AttributePositionTable::Absent);
+        }
         EXPECT_EQ(table.find(nullptr), AttributePositionTable::Absent);
     }
 }
