@@ -3,6 +3,7 @@
 #include "database/attributes/Attribute.h"
 #include "database/changes/Database.h"
 #include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/AttributePositionTable.h"
 #include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/RecordedAffectingWalk.h"
@@ -11,8 +12,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace sg {
 
@@ -20,13 +19,16 @@ namespace {
 
 /// Walks what the targets are computed from, each attribute once, and
 /// lists it in post-order; notes an attribute reached again while its own
-/// walk is open (a loop).
+/// walk is open (a loop). One table holds each attribute reached: Open
+/// while its walk is open, then its position in the post-order.
 class PostOrderCollector : public AttributeVisitor {
 public:
+    explicit PostOrderCollector(std::size_t expected) { m_reached.reserve(expected); }
+
     /// Walks from `target`, which is listed last unless listed already.
     void collect(db::Attribute* target)
     {
-        if (m_seen.contains(target))
+        if (m_reached.find(target) != AttributePositionTable::Absent)
             return;
         preVisit(target);
         visitAffectingAttributes(target);
@@ -35,31 +37,34 @@ public:
 
     bool preVisit(db::Attribute* attribute) override
     {
-        if (m_open.contains(attribute)) {
+        const auto [held, inserted] = m_reached.insert(attribute, Open);
+        if (!inserted && *held == Open)
             loops = true;
-            return false;
-        }
-        if (!m_seen.insert(attribute).second)
-            return false;
-        m_open.insert(attribute);
-        return true;
+        return inserted;
     }
     using AttributeVisitor::preVisit;
     void postVisit(db::Attribute* attribute) override
     {
-        m_open.erase(attribute);
-        position[attribute] = static_cast<std::uint32_t>(postOrder.size());
+        *m_reached.insert(attribute, Open).first = static_cast<std::uint32_t>(postOrder.size());
         postOrder.push_back(attribute);
     }
     using AttributeVisitor::postVisit;
 
+    /// The attribute's position in the post-order, or Absent when it is
+    /// not listed.
+    std::uint32_t positionOf(const db::Attribute* attribute) const
+    {
+        const std::uint32_t at = m_reached.find(attribute);
+        return at == Open ? AttributePositionTable::Absent : at;
+    }
+
     std::vector<db::Attribute*> postOrder;
-    std::unordered_map<const db::Attribute*, std::uint32_t> position;
     bool loops = false;
 
 private:
-    std::unordered_set<db::Attribute*> m_seen;
-    std::unordered_set<db::Attribute*> m_open;
+    static constexpr std::uint32_t Open = AttributePositionTable::Absent - 1;
+
+    AttributePositionTable m_reached;
 };
 
 /// Lists what an update walk from an attribute offers first, entering
@@ -126,14 +131,15 @@ void FlatSchedule::rebuild()
     // until the new order holds its attributes.
     m_states.release();
     m_targets = m_listTargets();
-    PostOrderCollector collector;
+    // The last order's size foretells this one's: the table is sized once.
+    PostOrderCollector collector(m_order.size());
     for (db::Attribute* target : m_targets)
         collector.collect(target);
     m_order = std::move(collector.postOrder);
     m_loops = collector.loops;
     m_targetAt.clear();
     for (const db::Attribute* target : m_targets)
-        m_targetAt.push_back(collector.position.at(target));
+        m_targetAt.push_back(collector.positionOf(target));
     m_facts.clear();
     m_inputs.clear();
     m_isSource.clear();
@@ -160,11 +166,11 @@ void FlatSchedule::rebuild()
         // relation that answered otherwise the second time leaves the
         // schedule to the reads.
         for (const db::Attribute* offer : first.offers) {
-            const auto listed = collector.position.find(offer);
-            if (listed == collector.position.end())
+            const std::uint32_t listed = collector.positionOf(offer);
+            if (listed == AttributePositionTable::Absent)
                 m_loops = true;
             else
-                m_offers.push_back(listed->second);
+                m_offers.push_back(listed);
         }
     }
     m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
