@@ -184,14 +184,7 @@ TEST_F(AnimatorsDayProgramTest, ALegBuiltKeyedEditedAndRiggedComesBackAfterARest
     const int restarted = static_cast<int>(program.logLines().size());
     shot("restarted");
     // A click into the viewport gives the main window the keyboard again.
-    EXPECT_TRUE(clickAndSync(program, uncoveredViewportPoint()));
-    ASSERT_TRUE(chooseFromMenuBar(program, 'f', 'o'));
-    ASSERT_TRUE(waitUntil([&] { return !windowTitle("Open").empty(); })) << "no Open dialog";
-    stillScreen();
-    sendText(saved);
-    sendKey(WXK_RETURN);
-    ASSERT_TRUE(waitUntil([&] { return windowTitle("Open").empty(); }));
-    ASSERT_TRUE(sync(program));
+    ASSERT_NO_FATAL_FAILURE(openFromFileMenu(uncoveredViewportPoint(), saved));
     EXPECT_EQ(legOnceItIs(left), left) << "the leg after the restart";
     shot("reopened");
     EXPECT_EQ(errorsSince(restarted), "") << "after the restart and File > Open";

@@ -110,14 +110,7 @@ TEST_F(PanesFollowTheSceneProgramTest, PanesShownLaterShowTheSceneAndFollowNewAn
     EXPECT_EQ(errorsSince(from), "") << "after File > New";
 
     from = static_cast<int>(program.logLines().size());
-    EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(10, 10)));
-    ASSERT_TRUE(chooseFromMenuBar(program, 'f', 'o'));
-    ASSERT_TRUE(waitUntil([&] { return !windowTitle("Open").empty(); })) << "no Open dialog";
-    stillScreen();
-    sendText(saved);
-    sendKey(WXK_RETURN);
-    ASSERT_TRUE(waitUntil([&] { return windowTitle("Open").empty(); }));
-    ASSERT_TRUE(sync(program));
+    ASSERT_NO_FATAL_FAILURE(openFromFileMenu(viewport.GetTopLeft() + wxPoint(10, 10), saved));
     EXPECT_TRUE(remote("app.log('JOINTS ' .. #app.scene():objectsByType('Joint'))"));
     EXPECT_EQ(logged("JOINTS "), "3");
     drawnScreen(program);

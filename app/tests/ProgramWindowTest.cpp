@@ -216,6 +216,18 @@ void ProgramWindowTest::chooseWindowItem(int index, const std::function<void()>&
     EXPECT_TRUE(sync(program));
 }
 
+void ProgramWindowTest::openFromFileMenu(const wxPoint& first, const std::string& path)
+{
+    EXPECT_TRUE(clickAndSync(program, first));
+    ASSERT_TRUE(chooseFromMenuBar(program, 'f', 'o'));
+    ASSERT_TRUE(waitUntil([&] { return !windowTitle("Open").empty(); })) << "no Open dialog";
+    stillScreen();
+    sendText(path);
+    sendKey(WXK_RETURN);
+    ASSERT_TRUE(waitUntil([&] { return windowTitle("Open").empty(); }));
+    ASSERT_TRUE(sync(program));
+}
+
 std::string ProgramWindowTest::errorsSince(int from) const
 {
     std::string errors;

@@ -94,6 +94,10 @@ protected:
     /// `afterClick`, when given, runs between the click (which clears the
     /// selection) and the menu.
     void chooseWindowItem(int index, const std::function<void()>& afterClick = {});
+    /// File > Open from the menu bar, the scene at `path` typed into the
+    /// file dialog; returns once the dialog is gone and the program idle
+    /// (the keyboard first given to the main window by a click at `first`).
+    void openFromFileMenu(const wxPoint& first, const std::string& path);
     /// The log's error lines from line `from` on.
     std::string errorsSince(int from) const;
     /// In the Attributes pane of the selected object of `type`: section
