@@ -146,6 +146,22 @@ protected:
         return labels;
     }
 
+    /// The explorer shown in a 300 x 300 frame and its tree scrolled half
+    /// way down; `scrolled` is the panel's scroll position then.
+    void showScrolledHalfway(int& scrolled)
+    {
+        frame->SetClientSize(300, 300);
+        frame->Show();
+        wxUtils::test::settleUntil([&] { return explorer->IsShownOnScreen(); });
+        wxUtils::test::settleFor(100);
+        wxUtils::KQScrollBar* bar = explorer->getVerticalScrollBar();
+        ASSERT_NE(bar, nullptr);
+        bar->setScrollPosition(bar->getScrollRange() / 2, true);
+        wxUtils::test::settleFor(100);
+        scrolled = explorer->getScrollablePanel()->getScrollY();
+        ASSERT_GT(scrolled, 300) << "the tree scrolled down";
+    }
+
     wxFrame* frame = nullptr;
     XSceneExplorer* explorer = nullptr;
 };
@@ -483,16 +499,8 @@ TEST_F(SceneExplorerTest, TheScrollPositionStaysAcrossEditsUndoAndRedo)
         rows.push_back(make(L"Transform", L"row" + std::to_wstring(i)).ObjectID());
     // A row near the top is selected; the user scrolls away from it.
     select({scene().Object(rows[2])});
-    frame->SetClientSize(300, 300);
-    frame->Show();
-    wxUtils::test::settleUntil([&] { return explorer->IsShownOnScreen(); });
-    wxUtils::test::settleFor(100);
-    wxUtils::KQScrollBar* bar = explorer->getVerticalScrollBar();
-    ASSERT_NE(bar, nullptr);
-    bar->setScrollPosition(bar->getScrollRange() / 2, true);
-    wxUtils::test::settleFor(100);
-    const int scrolled = explorer->getScrollablePanel()->getScrollY();
-    ASSERT_GT(scrolled, 300) << "the tree scrolled down";
+    int scrolled = 0;
+    ASSERT_NO_FATAL_FAILURE(showScrolledHalfway(scrolled));
     const auto object = [this](int id) { return scene().Object(id); };
     const auto edit = [this](const wchar_t* label, const std::function<void()>& change) {
         KQX::XChangeBlock block(scene(), label);
@@ -538,16 +546,8 @@ TEST_F(SceneExplorerTest, BroughtUpToDateTheTreeKeepsItsOpenRowsAndItsScrollPosi
     explorer->GetRoot()->Expand();
     item(trunk)->Expand();
     item(middle)->Expand();
-    frame->SetClientSize(300, 300);
-    frame->Show();
-    wxUtils::test::settleUntil([&] { return explorer->IsShownOnScreen(); });
-    wxUtils::test::settleFor(100);
-    wxUtils::KQScrollBar* bar = explorer->getVerticalScrollBar();
-    ASSERT_NE(bar, nullptr);
-    bar->setScrollPosition(bar->getScrollRange() / 2, true);
-    wxUtils::test::settleFor(100);
-    const int scrolled = explorer->getScrollablePanel()->getScrollY();
-    ASSERT_GT(scrolled, 300) << "the tree scrolled down";
+    int scrolled = 0;
+    ASSERT_NO_FATAL_FAILURE(showScrolledHalfway(scrolled));
 
     explorer->OnSceneLoaded(&scene());
     wxUtils::test::settleFor(100);
