@@ -70,6 +70,7 @@ protected:
     void doPostStep() override { Runtime::postUpdate(); }
     /// Activates or deactivates only on a change.
     void doSetConstraintEnabled(bool enabled) override;
+    bool doIsDriving() const override { return Runtime::isActive(); }
     void doSetControllerLocalOffsetFrame(const KQX::XMatrix& offset) override
     {
         Runtime::setOffsetFrame(offset.AsMatrix());

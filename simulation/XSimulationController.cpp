@@ -1,6 +1,7 @@
 #include "simulation/XSimulationController.h"
 
 #include "simulation/XSimulationCharacter.h"
+#include "simulation/XSimulationEngine.h"
 
 #include <cmath>
 
@@ -23,11 +24,32 @@ void XSimulationController::Initialize()
 
 void XSimulationController::PreStep(float timeStep)
 {
-    setControllerTarget();
-    setControllerParameters();
-    setConstraintEnabled();
+    const bool selectedNow = selected();
+    const XSimulationEngine* engine = m_character.Engine();
+    if (selectedNow || doIsDriving() || !engine || !engine->ReadsScheduled()) {
+        setControllerTarget();
+        setControllerParameters();
+    }
+    setConstraintEnabled(selectedNow);
     doPreStep(timeStep);
 }
+
+void XSimulationController::ListReads(std::vector<db::Attribute*>& reads) const
+{
+    if (m_constraint.IsValid())
+        reads.push_back(m_constraint.TargetOutputMatrix().getAttribute());
+}
+
+namespace {
+
+/// Has the character's engine bring the reads of the step up to date.
+void prepareReads(const XSimulationCharacter& character)
+{
+    if (XSimulationEngine* engine = character.Engine())
+        engine->PrepareControllerReads();
+}
+
+} // namespace
 
 KQP::Matrix34 XSimulationController::DriveFrame(float x, float y, float z)
 {
@@ -51,8 +73,10 @@ void XSimulationController::setControllerOffset()
 
 void XSimulationController::setControllerTarget()
 {
-    if (m_constraint.IsValid())
-        doSetControllerWorldTargetFrame(m_constraint.TargetOutputMatrix().Matrix());
+    if (!m_constraint.IsValid())
+        return;
+    prepareReads(m_character);
+    doSetControllerWorldTargetFrame(m_constraint.TargetOutputMatrix().Matrix());
 }
 
 void XSimulationController::setControllerParameters()
@@ -96,12 +120,18 @@ void XVelocityController::setControllerParameters()
     setRelativeVelocityLimit(constraint.RelativeSpeedLimit().Float());
 }
 
-void XActiveAnimationController::setConstraintEnabled() { m_driveEnabled = PhysicsJoint().DriveEnabled().Boolean(); }
+bool XActiveAnimationController::selected() const { return PhysicsJoint().DriveEnabled().Boolean(); }
+
+void XActiveAnimationController::ListReads(std::vector<db::Attribute*>& reads) const
+{
+    reads.push_back(PhysicsJoint().DriveOutputMatrix().getAttribute());
+}
 
 void XActiveAnimationController::doPreStep(float)
 {
     if (!m_driveEnabled)
         return;
+    prepareReads(Character());
     const KQX::XMatrix resting = Character().JointLocalRestingTransform(PhysicsJoint());
     const KQX::XMatrix animated = PhysicsJoint().DriveOutputMatrix().Matrix();
     KQX::XMatrix local = KQX::XMatrix::MatrixTransformToLocalSpace(animated, resting);

@@ -17,8 +17,12 @@
 ///   "DriveOutputMatrix" while "DriveEnabled" is on.
 ///
 /// Order of work. Initialize: offset, parameters, doInitialize, target.
-/// PreStep: target, parameters, enabling, doPreStep. A concrete controller
-/// calls Initialize from its own constructor, once it is complete.
+/// PreStep: target and parameters, enabling, doPreStep; a controller that
+/// is not driving and that its switches do not select leaves its target and
+/// parameters as they were (it reads them again on the step it is switched
+/// on), unless its engine's reads are not scheduled
+/// (XSimulationEngine::SetReadsScheduled). A concrete controller calls
+/// Initialize from its own constructor, once it is complete.
 ///
 /// Owned by the concrete character that made it (XSimulationCharacter);
 /// holds handles only. GUI thread only.
@@ -26,6 +30,12 @@
 #include "core/objects/XPhysicsObjects.h"
 #include "core/values/XMatrix.h"
 #include "numerics/Math3D.h"
+
+#include <vector>
+
+namespace db {
+class Attribute;
+}
 
 namespace KQXSimulation {
 
@@ -54,9 +64,13 @@ public:
     /// setControllerOffset, setControllerParameters, doInitialize, setControllerTarget.
     virtual void Initialize();
     virtual void Finalize() { doFinalize(); }
-    /// setControllerTarget, setControllerParameters, setConstraintEnabled, doPreStep.
+    /// setControllerTarget and setControllerParameters (see the file
+    /// comment for when they are left out), setConstraintEnabled, doPreStep.
     virtual void PreStep(float timeStep);
     virtual void PostStep() { doPostStep(); }
+    /// Appends the computed attributes a pre-step reads: the constraint's
+    /// "TargetOutputMatrix" when there is a constraint.
+    virtual void ListReads(std::vector<db::Attribute*>& reads) const;
 
     /// The world frame of what the controller drives (engine-specific).
     KQX::XMatrix WorldFrame() const { return doGetControllerWorldFrame(); }
@@ -70,11 +84,17 @@ public:
     static KQP::Matrix34 DriveFrame(float x, float y, float z);
 
 protected:
-    virtual void setConstraintEnabled() {}
+    /// True when the switches select the controller now (read afresh).
+    virtual bool selected() const { return false; }
+    /// Enables the controller when `selected`, disables it otherwise.
+    virtual void setConstraintEnabled(bool selected) { doSetConstraintEnabled(selected); }
+    /// True while the controller drives its body (engine-specific).
+    virtual bool doIsDriving() const { return false; }
     /// The constraint's world matrix in the space of the joint's world
     /// matrix (of its parent joint's, for a terminating joint).
     virtual void setControllerOffset();
-    /// The constraint's "TargetOutputMatrix".
+    /// The constraint's "TargetOutputMatrix", once the engine brought the
+    /// reads of the step up to date.
     virtual void setControllerTarget();
     /// The drive frame and the six driven axes.
     virtual void setControllerParameters();
@@ -106,7 +126,7 @@ public:
     using XSimulationController::XSimulationController;
 
 protected:
-    void setConstraintEnabled() override { doSetConstraintEnabled(constraintSelects(ForceConstraintMode)); }
+    bool selected() const override { return constraintSelects(ForceConstraintMode); }
     /// The base's, then strength, resistance and maximum force.
     void setControllerParameters() override;
 
@@ -121,7 +141,7 @@ public:
     using XSimulationController::XSimulationController;
 
 protected:
-    void setConstraintEnabled() override { doSetConstraintEnabled(constraintSelects(VelocityConstraintMode)); }
+    bool selected() const override { return constraintSelects(VelocityConstraintMode); }
     /// The base's, then (only in velocity mode) weight and the two limits.
     void setControllerParameters() override;
 
@@ -136,7 +156,7 @@ public:
     using XSimulationController::XSimulationController;
 
 protected:
-    void setConstraintEnabled() override { doSetConstraintEnabled(constraintSelects(PositionConstraintMode)); }
+    bool selected() const override { return constraintSelects(PositionConstraintMode); }
 };
 
 /// Drives the joint's own drive towards its animated drive orientation.
@@ -150,10 +170,15 @@ public:
     /// Nothing: there is no constraint to read.
     void Initialize() override {}
     bool DriveEnabled() const { return m_driveEnabled; }
+    /// The joint's "DriveOutputMatrix".
+    void ListReads(std::vector<db::Attribute*>& reads) const override;
 
 protected:
-    /// Stores the joint's "DriveEnabled".
-    void setConstraintEnabled() override;
+    /// The joint's "DriveEnabled".
+    bool selected() const override;
+    /// Stores it.
+    void setConstraintEnabled(bool selected) override { m_driveEnabled = selected; }
+    bool doIsDriving() const override { return m_driveEnabled; }
     /// With the drive enabled: the joint's "DriveOutputMatrix" in the space
     /// of its resting transform, orthonormalized, without translation,
     /// becomes the drive orientation.

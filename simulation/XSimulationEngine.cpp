@@ -10,6 +10,7 @@
 #include "core/seams/MainLoop.h"
 #include "core/values/XVector3.h"
 #include "framework/script/ScriptStop.h"
+#include "scenegraph/scene/FlatSchedule.h"
 #include "simulation/XSimulationScripts.h"
 #include "widgets/mainloop/AppMainLoop.h"
 
@@ -102,6 +103,7 @@ void XSimulationEngine::doSimulationStartupProcess()
     createPhysicsCharacters();
     createPhysicsControllers();
     createPhysicsCollisionGroups();
+    scheduleControllerReads();
     runScript(scene.SceneSettings().StartScript().String());
     if (m_scriptStopped) {
         scene.Stop(); // the run ends at its next look (continueProcess)
@@ -280,6 +282,27 @@ void XSimulationEngine::createPhysicsCollisionGroups()
     }
 }
 
+void XSimulationEngine::scheduleControllerReads()
+{
+    m_controllerReads.reset();
+    if (!m_readsScheduled)
+        return;
+    m_controllerReads = std::make_unique<sg::FlatSchedule>([this] {
+        std::vector<db::Attribute*> reads;
+        for (const std::unique_ptr<XSimulationCharacter>& character : m_characters)
+            for (const XSimulationController* controller : character->Controllers())
+                controller->ListReads(reads);
+        return reads;
+    });
+}
+
+void XSimulationEngine::PrepareControllerReads()
+{
+    if (!m_controllerReads || std::exchange(m_controllerReadsPrepared, true))
+        return;
+    m_controllerReads->evaluate();
+}
+
 void XSimulationEngine::runSimulationCharacterStartup()
 {
     forEachCharacter([&](XSimulationCharacter& character) { character.OnSimulationStart(); });
@@ -295,6 +318,7 @@ void XSimulationEngine::captureSimulation()
 void XSimulationEngine::runSimulationPreStep()
 {
     runScript(activeScene().SceneSettings().UpdateScript().String());
+    m_controllerReadsPrepared = false;
     forEachCharacter([&](XSimulationCharacter& character) { character.OnSimulationPreStep(m_timeStep); });
 }
 
@@ -322,6 +346,7 @@ void XSimulationEngine::runSimulationCharacterShutdown()
 
 void XSimulationEngine::destroyPhysicsCharacters()
 {
+    m_controllerReads.reset();
     forEachCharacter([&](XSimulationCharacter& character) { character.DestroyPhysicsObjects(); });
     m_characters.clear();
 }

@@ -35,6 +35,13 @@
 /// margin keeps a product such as 2.0 × 60 read from floats as 119.99999
 /// from losing the last frame; a count of 0 or less gives no frame.
 ///
+/// What the controllers read at a step (their constraints' targets, the
+/// joints' animated drive frames) is brought up to date in one flat
+/// schedule (sg::FlatSchedule) at the first read of each pre-step, and a
+/// controller that neither drives nor is selected by its switches reads only
+/// the switches. SetReadsScheduled(false) gives the general path: every
+/// controller reads all its values at every step, each pulled on its own.
+///
 /// Owns the characters of the current run. GUI thread only.
 
 #include "simulation/XSimulationCharacter.h"
@@ -50,6 +57,10 @@ class XScene;
 class XTransform;
 class XVector3;
 } // namespace KQX
+
+namespace sg {
+class FlatSchedule;
+}
 
 namespace KQXSimulation {
 
@@ -101,6 +112,15 @@ public:
     bool IsRunning() const { return m_running; }
     const std::vector<std::unique_ptr<XSimulationCharacter>>& Characters() const { return m_characters; }
 
+    /// Whether the controllers' reads are scheduled (see the file comment;
+    /// on by default); taken at the start of a run.
+    void SetReadsScheduled(bool on) { m_readsScheduled = on; }
+    bool ReadsScheduled() const { return m_readsScheduled; }
+    /// Called by a controller before it reads its values at a pre-step:
+    /// the first call of the step evaluates the schedule, the others do
+    /// nothing (nor does any without a schedule).
+    void PrepareControllerReads();
+
     /// The number of frames of a run from `start` to `end` seconds at `rate`
     /// frames per second (see the file comment).
     static int CountFrames(float start, float end, float rate);
@@ -130,6 +150,8 @@ private:
     void recursiveCreatePhysicsConstraints(const KQX::XTransform& transform);
     void createPhysicsControllers(const KQX::XTransform& transform);
     void createPhysicsCollisionGroups();
+    /// The schedule of every controller's reads (XSimulationController::ListReads).
+    void scheduleControllerReads();
     void runSimulationCharacterStartup();
 
     // Frame phases.
@@ -176,6 +198,11 @@ private:
     std::vector<std::unique_ptr<XSimulationCharacter>> m_characters;
     /// The scripts of the current run; null between runs.
     std::unique_ptr<XSimulationScripts> m_scripts;
+    bool m_readsScheduled = true;
+    /// The controllers' reads of the current run, and whether this pre-step
+    /// evaluated it already; null between runs and on the general path.
+    std::unique_ptr<sg::FlatSchedule> m_controllerReads;
+    bool m_controllerReadsPrepared = false;
 };
 
 } // namespace KQXSimulation

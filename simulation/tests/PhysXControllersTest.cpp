@@ -166,6 +166,40 @@ TEST_F(PhysXControllersTest, SwitchingTheConstraintOffAndOnTakesEffectAtTheNextP
     EXPECT_NE(force->runtime().angularJoint(), nullptr);
 }
 
+/// The length of a - b.
+float distanceOf(const NxVec3& a, const NxVec3& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+float lengthOf(const NxVec3& v) { return distanceOf(v, NxVec3()); }
+
+// While its constraint is switched off a force controller's drive body
+// pulls on nothing: it stays where it was, however the target moves, and
+// when the constraint is switched on again it starts on the box at rest
+// (moved there, it would hit the box through the drive's damping with the
+// speed of the whole way back in one step).
+TEST_F(PhysXControllersTest, AnIdleForceControllersDriveBodyStaysWhereItWasAndStartsAgainAtRestOnTheBox)
+{
+    const KQX::XPhysicsConstraint constraint = constrainedBox(0, false);
+    startRun(1.0f);
+    auto* force = controllerOf<XPhysXForceController>();
+    ASSERT_NE(force, nullptr);
+    tick(2);
+    NxActor* drive = force->runtime().driveBody();
+    ASSERT_NE(drive, nullptr);
+    ASSERT_FALSE(force->runtime().isActive());
+    const NxVec3 left = drive->getGlobalPosition();
+    moveTarget(constraint, 2.0f);
+    tick(2);
+    EXPECT_LT(distanceOf(drive->getGlobalPosition(), left), 1e-6f) << "the target moved, the drive body not";
+
+    KQX::XAttribute(constraint.ConstraintEnabled()).SetBoolean(true);
+    tick();
+    ASSERT_TRUE(force->runtime().isActive());
+    EXPECT_LT(lengthOf(drive->getLinearVelocity()), 1e-3f) << "the drive body starts at rest";
+    EXPECT_LT(lengthOf(character().findPhysXActor(box)->getLinearVelocity()), 0.1f)
+        << "the box is not struck as the drive starts";
+    tick(30);
+    EXPECT_GT(boxX(), 0.5f) << "then it pulls the box towards the target";
+}
+
 TEST_F(PhysXControllersTest, WithoutActiveAxesTheForceControllerHasNoDrivesAndThePositionControllerHoldsStill)
 {
     KQX::XPhysicsConstraint constraint = constrainedBox(2);

@@ -384,4 +384,77 @@ TEST_F(RagdollTest, ARunWritesTheSameKeysWithOrWithoutRecordedWalksAndOneUndoTak
     EXPECT_EQ(keysOf(ragdoll), before);
 }
 
+// What the controllers read at a step is brought up to date in one
+// schedule, and a controller its switches leave idle reads only them: a run
+// whose constraints change mode and switch off and on, and whose joints
+// follow an animated drive that is switched on midway, writes the keys that
+// reading everything at every step, each value pulled on its own, writes.
+TEST_F(RagdollTest, ScheduledReadsAndIdleControllersWriteTheKeysOfReadingEverythingEveryStep)
+{
+    const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
+    ragdoll.enableConstraints(scene(), 1000.0f);
+    // Limb 0's third and fourth joints follow a transform keyed to bend
+    // 0.5 rad about z; the third from the start, the fourth from frame 25.
+    const std::size_t driven[2] = {20 + 2, 20 + 3};
+    {
+        KQX::XChangeBlock block(scene(), L"drive");
+        KQX::XTransform target(scene().CreateObject(KQX::XTransform::TypeID));
+        target.SetTranslation(ragdoll.physics[driven[0]].WorldTranslation());
+        KQX::XAnimation curve = KQX::XAttribute(target.RotationZ()).CreateAnimation();
+        curve.SetKeyframe(0.0f, 0.0f);
+        curve.SetKeyframe(1.0f, 0.5f);
+        for (const std::size_t index : driven) {
+            KQX::XPhysicsJoint joint = ragdoll.physics[index];
+            ASSERT_TRUE(joint.IsIntermediatePhysicsJoint());
+            joint.DriveInputMatrix().ConnectInputTo(target.WorldMatrix());
+            joint.DriveEnabled().SetBoolean(index == driven[0]);
+            joint.DriveSwingStiffness().SetFloat(200.0f);
+            joint.DriveTwistStiffness().SetFloat(200.0f);
+        }
+    }
+    const std::vector<float> before = keysOf(ragdoll);
+    // At frame 10 every third constraint goes to velocity mode and the next
+    // third is switched off; at 25 the first third goes to position mode and
+    // the second is switched on; at 40 the first third is back in force mode.
+    const auto switchAt = [&](int frame) {
+        for (std::size_t i = 0; i < ragdoll.physics.size(); ++i) {
+            const KQX::XPhysicsConstraint constraint = ragdoll.physics[i].PhysicsConstraint(0);
+            if (!constraint.IsValid())
+                continue;
+            KQX::XAttribute mode = constraint.ConstraintMode(), enabled = constraint.ConstraintEnabled();
+            if (i % 3 == 0 && frame == 10)
+                mode.SetEnumeration(1);
+            else if (i % 3 == 0 && frame == 25)
+                mode.SetEnumeration(2);
+            else if (i % 3 == 0 && frame == 40)
+                mode.SetEnumeration(0);
+            else if (i % 3 == 1 && (frame == 10 || frame == 25))
+                enabled.SetBoolean(frame == 25);
+        }
+        if (frame == 25)
+            KQX::XAttribute(ragdoll.physics[driven[1]].DriveEnabled()).SetBoolean(true);
+    };
+    const auto keysOfARun = [&](bool scheduled) {
+        engine().SetReadsScheduled(scheduled);
+        startRun(1.0f);
+        for (int frame = 0; engine().IsRunning(); ++frame) {
+            switchAt(frame);
+            tick();
+        }
+        std::vector<float> keys = keysOf(ragdoll);
+        run(L"Undo");
+        EXPECT_EQ(keysOf(ragdoll), before) << "one undo takes the run and its switches back";
+        return keys;
+    };
+    const std::vector<float> scheduled = keysOfARun(true);
+    const std::vector<float> general = keysOfARun(false);
+    engine().SetReadsScheduled(true);
+    ASSERT_GT(scheduled.size(), before.size() + 60 * 60) << "a key per frame for every joint";
+    ASSERT_EQ(scheduled.size(), general.size());
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < scheduled.size(); ++i)
+        largest = std::max(largest, std::fabs(scheduled[i] - general[i]));
+    EXPECT_LE(largest, 1e-6f) << "the same poses, within the rounding of a float";
+}
+
 } // namespace KQXSimulation::test::RagdollTest

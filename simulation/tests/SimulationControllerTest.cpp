@@ -87,8 +87,9 @@ TEST_F(SimulationControllerTest, TheModeAndSwitchEnableOneControllerOfAConstrain
             EXPECT_EQ(records[i]->enabled[0], expected[i]) << controllerTypeName(records[i]->type);
         }
         // Only a velocity controller of a constraint in velocity mode reads
-        // the speeds (at initialization and at the step).
-        EXPECT_EQ(records[1]->velocityReads, c.mode == 1 ? 2 : 0);
+        // the speeds: at initialization, and at the step when it is switched
+        // on (an idle controller reads only its switches).
+        EXPECT_EQ(records[1]->velocityReads, c.mode == 1 ? (c.on ? 2 : 1) : 0);
         EXPECT_EQ(records[0]->velocityReads + records[2]->velocityReads, 0);
         if (c.mode == 1) {
             EXPECT_EQ(records[1]->speeds[0], 0.5f);

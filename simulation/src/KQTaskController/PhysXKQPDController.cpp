@@ -228,6 +228,10 @@ void PhysXKQPDController::attachDrive()
 void PhysXKQPDController::activateDrive()
 {
     setDesiredFrame(m_offsetFrame * partTransform());
+    // The drive body starts at rest on the part: where it was left while
+    // inactive gives it no speed for the drive's damping to act on.
+    if (m_reactionMode != 1 && m_driveBody)
+        m_driveBody->setGlobalPose(toNxPose(m_desiredFrame));
     NxScene* world = scene();
     if (!world)
         return;

@@ -18,8 +18,10 @@
 /// The joints are the layer's (platform/physx/NxPhysics.h), so the slerp
 /// drive and force-limited drives take the approximations listed there.
 /// Lifecycle: createDrive (descriptions) → attachDrive (drive body) →
-/// activateDrive (joints) → per step updateDrive, then postUpdateDrive →
-/// deactivateDrive → detachDrive → releaseDrive.
+/// activateDrive (joints; the drive body placed at rest on the part) → per
+/// step updateDrive, then postUpdateDrive → deactivateDrive → detachDrive →
+/// releaseDrive. A desired frame set while inactive moves the drive body
+/// too (it then pulls on nothing).
 ///
 /// Owns its descriptions, drive body and joints; not copyable. Uses the
 /// runtime's static scratch: single-threaded.
