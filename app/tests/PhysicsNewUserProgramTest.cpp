@@ -3,9 +3,11 @@
 // Auto Create Physics, its drives are switched on in the "Attributes" pane
 // (the row found by typing its name, Return toggles it for every selected
 // physics joint), Physics > Add Floor adds the floor and Simulation >
-// Simulate runs the new scene's three seconds. At 1 s and 3 s the figure
-// must hold together and hold its pose, stand on or lie on the floor (not
-// through it, not thrown about) and be drawn where its joints are. Then a
+// Simulate runs the new scene's three seconds. At 1 s, 2 s and 3 s the
+// figure must hold together and hold its pose, stand on or lie on the floor
+// (not through it, not thrown about) and be drawn where its joints are; it
+// comes to rest (no joint moves 2 cm in the last second), and the run logs
+// its frame rate against real time. Then a
 // long run is started and File > New chosen in the middle of it, and again
 // with File > Open: each ends the run first (logged), and the scene that
 // follows has its own time range, not the run's, and stands at its start.
@@ -230,10 +232,19 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
     camera.viewport = viewport; // the floor now covers the viewport's grey
     ASSERT_TRUE(readCamera(program.lastLogged("CAMERA "), camera));
 
-    // The user looks at 1 s and at 3 s.
-    double lowest[2] = {0.0, 0.0};
-    const double times[2] = {1.0, 3.0};
-    for (int i = 0; i < 2; ++i) {
+    // The run's frame rate, as the log gives it at its end.
+    ASSERT_TRUE(program.waitForLog("Simulation: ", 30)) << "the run logs its frame rate";
+    const int ranAt = program.findLine("Simulation: ", 0);
+    ASSERT_GE(ranAt, 0);
+    const std::string rate = program.logLines()[std::size_t(ranAt)];
+    ASSERT_NE(rate.find(" x real time)"), std::string::npos) << rate;
+    std::printf("%s\n", rate.c_str());
+
+    // The user looks at 1 s, 2 s and 3 s.
+    double lowest[3] = {0.0, 0.0, 0.0};
+    const double times[3] = {1.0, 2.0, 3.0};
+    std::map<std::string, ReportedJoint> looked[3];
+    for (int i = 0; i < 3; ++i) {
         const std::string when = std::to_string(int(times[i])) + " s";
         // The script's times are in frames: a third of the three seconds, then all.
         ASSERT_TRUE(remote("local s = app.scene() s:setTime(s:startTime() + (s:endTime() - s:startTime()) * " +
@@ -242,12 +253,16 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
         saveScreenshot("physics-new-user-" + std::to_string(5 + i) + "-at-" + std::to_string(int(times[i])) + "s");
         const int from = static_cast<int>(program.logLines().size());
         ASSERT_TRUE(remote(kReportPose));
-        const std::map<std::string, ReportedJoint> joints = readJoints(program, "JOINT ", from);
-        expectHeldTogether(joints, when, lowest[i]);
-        for (const std::string& bone : bonesNotDrawn(joints, camera, picture, &ReportedJoint::first))
+        looked[i] = readJoints(program, "JOINT ", from);
+        expectHeldTogether(looked[i], when, lowest[i]);
+        for (const std::string& bone : bonesNotDrawn(looked[i], camera, picture, &ReportedJoint::first))
             ADD_FAILURE() << when << ": the bone ending at " << bone << " is not drawn";
     }
-    EXPECT_LT(lowest[1], 0.12) << "at 3 s the figure is on the floor";
+    EXPECT_LT(lowest[2], 0.12) << "at 3 s the figure is on the floor";
+    for (const auto& [name, joint] : looked[2])
+        if (looked[1].count(name))
+            EXPECT_LT(distance(joint.first, looked[1].at(name).first), 0.02)
+                << name << " is at rest: it moves less than 2 cm from 2 s to 3 s";
 
     // A long run, and File > Open in the middle of it (the file chosen
     // through the script function the menu item calls): the run ends first,
@@ -292,7 +307,7 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
         ASSERT_TRUE(remote(kReportScene));
         EXPECT_EQ(program.lastLogged("SCENE "), kNewSceneTimes) << "a new scene's times";
     }
-    saveScreenshot("physics-new-user-7-new-scene");
+    saveScreenshot("physics-new-user-8-new-scene");
 }
 
 } // namespace physics_new_user_program_test
