@@ -259,10 +259,12 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
             ADD_FAILURE() << when << ": the bone ending at " << bone << " is not drawn";
     }
     EXPECT_LT(lowest[2], 0.12) << "at 3 s the figure is on the floor";
-    for (const auto& [name, joint] : looked[2])
-        if (looked[1].count(name))
+    for (const auto& [name, joint] : looked[2]) {
+        if (looked[1].count(name)) {
             EXPECT_LT(distance(joint.first, looked[1].at(name).first), 0.02)
                 << name << " is at rest: it moves less than 2 cm from 2 s to 3 s";
+        }
+    }
 
     // A long run, and File > Open in the middle of it (the file chosen
     // through the script function the menu item calls): the run ends first,
