@@ -393,11 +393,16 @@ TEST_F(RagdollTest, ScheduledReadsAndIdleControllersWriteTheKeysOfReadingEveryth
 {
     const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
     ragdoll.enableConstraints(scene(), 1000.0f);
-    // Limb 0's third and fourth joints follow a transform keyed to bend
-    // 0.5 rad about z; the third from the start, the fourth from frame 25.
+    // The kinematic skeleton is keyed to move 0.3 along x over the run, so
+    // that the targets move; limb 0's third and fourth joints follow a
+    // transform keyed to bend 0.5 rad about z, the third from the start, the
+    // fourth from frame 25.
     const std::size_t driven[2] = {20 + 2, 20 + 3};
     {
         KQX::XChangeBlock block(scene(), L"drive");
+        KQX::XAnimation walk = KQX::XAttribute(ragdoll.kinematic.front().TranslationX()).CreateAnimation();
+        walk.SetKeyframe(0.0f, 0.0f);
+        walk.SetKeyframe(1.0f, 0.3f);
         KQX::XTransform target(scene().CreateObject(KQX::XTransform::TypeID));
         target.SetTranslation(ragdoll.physics[driven[0]].WorldTranslation());
         KQX::XAnimation curve = KQX::XAttribute(target.RotationZ()).CreateAnimation();
@@ -414,8 +419,9 @@ TEST_F(RagdollTest, ScheduledReadsAndIdleControllersWriteTheKeysOfReadingEveryth
     }
     const std::vector<float> before = keysOf(ragdoll);
     // At frame 10 every third constraint goes to velocity mode and the next
-    // third is switched off; at 25 the first third goes to position mode and
-    // the second is switched on; at 40 the first third is back in force mode.
+    // third is switched off and made softer; at 25 the first third goes to
+    // position mode and the second is switched on; at 40 the first third is
+    // back in force mode.
     const auto switchAt = [&](int frame) {
         for (std::size_t i = 0; i < ragdoll.physics.size(); ++i) {
             const KQX::XPhysicsConstraint constraint = ragdoll.physics[i].PhysicsConstraint(0);
@@ -430,6 +436,10 @@ TEST_F(RagdollTest, ScheduledReadsAndIdleControllersWriteTheKeysOfReadingEveryth
                 mode.SetEnumeration(0);
             else if (i % 3 == 1 && (frame == 10 || frame == 25))
                 enabled.SetBoolean(frame == 25);
+            if (i % 3 == 1 && frame == 10) {
+                KQX::XAttribute(constraint.RotationStiffness()).SetFloat(300.0f);
+                KQX::XAttribute(constraint.TranslationStiffness()).SetFloat(300.0f);
+            }
         }
         if (frame == 25)
             KQX::XAttribute(ragdoll.physics[driven[1]].DriveEnabled()).SetBoolean(true);
