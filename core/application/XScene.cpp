@@ -366,10 +366,14 @@ XScene& XScene::UpdateFrame()
 
 XScene& XScene::UpdateDisplay()
 {
-    XApplication::Instance().UpdateDisplay();
+    // The tool and the viewports' marks first, so that the one redraw shows
+    // them: drawn before them, a view would show the tool where it was and be
+    // marked again, and the next tick (the one a simulated frame ends in)
+    // would draw it a second time.
     UpdateActiveToolTransform();
     UpdateActiveToolDisplay();
     UpdateViewports();
+    XApplication::Instance().UpdateDisplay();
     return *this;
 }
 

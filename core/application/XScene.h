@@ -197,8 +197,8 @@ public:
     // Refresh.
     /// Asks the application to refresh the main frame.
     XScene& UpdateFrame();
-    /// The application's display update, the manipulator, then the
-    /// viewports.
+    /// The manipulator and the viewports brought up to date, then the
+    /// application's display update (one redraw shows them).
     XScene& UpdateDisplay();
     /// UpdateFrame, then UpdateDisplay.
     XScene& UpdateAll();

@@ -131,6 +131,21 @@ public:
     int redraws = 0;
 };
 
+/// A view that draws in the main loop's redraw pass when it was asked to
+/// redraw since it last drew, as the viewport editor does.
+class MarkedView : public RenderViewportProbe, public wxUtils::AppMainLoopRedrawClient {
+public:
+    using RenderViewportProbe::RenderViewportProbe;
+    void requestRedraw() override { marked = true; }
+    void onAppMainLoopRedraw() override
+    {
+        if (std::exchange(marked, false))
+            ++draws;
+    }
+    bool marked = false;
+    int draws = 0;
+};
+
 class RecordingFrame : public LuaFrame {
 public:
     void updateUI(const std::wstring& name) override { updates.push_back(name); }
@@ -167,6 +182,29 @@ TEST_F(ApplicationTest, ScenesJoinTheMainLoopAndUpdateRefreshesFrameAndDisplay)
     startCountingPythonCallbacks();
     app().NotifyOnIdle();
     EXPECT_EQ(pythonCallbackCalls("OnIdle"), 1);
+}
+
+// A display update (a simulated frame ends with one inside a tick) draws a
+// view waiting to be drawn once, its tool and marks brought up to date first:
+// the tick's redraw pass after it has nothing left to draw.
+TEST_F(ApplicationTest, ADisplayUpdateDrawsAViewOnceAndTheTickAfterItFindsNothingToDraw)
+{
+    DrivenMainLoop loop;
+    MainLoopEntry() = &loop;
+    XScene& scene = app().ActiveScene();
+    {
+        MarkedView view(scene);
+        loop.addRedrawClient(&view);
+        view.marked = true; // a change or a new time waits to be drawn
+        scene.UpdateDisplay();
+        EXPECT_EQ(view.draws, 1) << "the display update draws at once";
+        loop.onMultimediaTimerTick(1);
+        EXPECT_EQ(view.draws, 1) << "and the tick's redraw pass does not draw it again";
+        scene.UpdateDisplay();
+        EXPECT_EQ(view.draws, 2) << "a display update with nothing waiting still draws the viewports";
+        loop.removeRedrawClient(&view);
+    }
+    MainLoopEntry() = nullptr;
 }
 
 TEST_F(ApplicationTest, SceneListOperations)
