@@ -205,6 +205,7 @@ bool CompositeAttribute::removeAttribute(Attribute* a)
     a->preRemove(undoing);
     const int index = getAttributeIndex(a);
     unlistMoved(a);
+    forgetCommittedPlacement(a);
     if (database) {
         changegate::processRemove(*database, a);
         changegate::parkRemoved(*database, a);
@@ -371,6 +372,7 @@ void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
     if (index < 0)
         return;
     unlistMoved(a);
+    forgetCommittedPlacement(a);
     memberRemoved(a);
     prepareMemberRemoval(static_cast<size_t>(index));
     m_members.erase(m_members.begin() + index);
@@ -462,6 +464,55 @@ void CompositeAttribute::commitMovedMembers()
     }
     std::vector<Attribute*>().swap(m_movedMembers);
     m_movedTaken = 0;
+}
+
+void CompositeAttribute::commitNewPlacements()
+{
+    if (getOldParentAttribute() == nullptr && hasInternalFlag(ATTR_INTERNAL_MOVED))
+        commitNewMembers();
+}
+
+bool CompositeAttribute::commitNewMembers()
+{
+    // Every entry is a member placed here since this composite was made.
+    // One with no old parent is new as well, and everything below it is
+    // either new or moved in: it commits as the block end would commit it,
+    // unless something below stays listed. An entry with an old parent
+    // came from elsewhere and is left to the block end, with this
+    // composite, which therefore keeps its own mark and listing.
+    m_builtLeavesCommitted = true;
+    std::size_t kept = 0;
+    std::size_t keptTaken = 0;
+    for (std::size_t i = 0; i < m_movedMembers.size(); ++i) {
+        Attribute* a = m_movedMembers[i];
+        CompositeAttribute* composite = a->m_oldParent ? nullptr : a->asComposite();
+        const bool committed = !a->m_oldParent && (!composite || composite->commitNewMembers());
+        if (committed) {
+            a->m_oldParent = a->m_parent;
+            a->clearInternalFlags(ATTR_INTERNAL_MOVED | ATTR_INTERNAL_LISTED_MOVED);
+            continue;
+        }
+        if (i < m_movedTaken)
+            ++keptTaken;
+        m_movedMembers[kept++] = a;
+    }
+    m_movedMembers.resize(kept);
+    m_movedTaken = keptTaken;
+    if (kept == 0)
+        std::vector<Attribute*>().swap(m_movedMembers);
+    return kept == 0;
+}
+
+void CompositeAttribute::forgetCommittedPlacement(Attribute* a)
+{
+    if (a->m_oldParent != this)
+        return;
+    // The old parents of a composite new in the block lead to no database.
+    for (const Attribute* p = this; p; p = p->getOldParentAttribute())
+        if (p->isDatabase())
+            return;
+    a->m_oldParent = nullptr;
+    a->setInternalFlags(ATTR_INTERNAL_MOVED);
 }
 
 void CompositeAttribute::CommitPrefetch::member(std::size_t i) const

@@ -90,6 +90,19 @@ public:
     /// of the member list at or before it) takes its placement with it.
     unsigned leadingEmbeddedLeaves() const { return m_leadingLeaves; }
 
+    /// Called by the database as it registers this composite, added in the
+    /// open block as a new subtree: the placements below it are committed
+    /// now, while the subtree is in the cache, rather than by the walk at
+    /// the block's end, which then finds nothing to do below it. What
+    /// those placements answer in the block stays as it was: the members
+    /// are below this composite, which keeps its own placement (no old
+    /// parent) until the block ends, so each is still added, none is
+    /// reparented (isAdded, isReparented). A member moved in from elsewhere
+    /// keeps its placement to the block's end, and a member that leaves the
+    /// subtree in the block takes its committed placement back. Nothing
+    /// for a composite that is not new in the block.
+    void commitNewPlacements();
+
     bool compare(Attribute& other) override;
     void assign(Attribute& other) override;
     bool isDefaultValue() override;
@@ -175,6 +188,16 @@ private:
     void relistMoved();
     /// The block-end walk below this composite (Attribute::commitPlacement).
     void commitMovedMembers();
+    /// The walk of commitNewPlacements below this composite: commits the
+    /// placement of every listed member made new in the open block, with
+    /// everything below it, and keeps listed the members moved in from
+    /// elsewhere (and so the composites above them, which stay marked).
+    /// Answers whether none is left listed.
+    bool commitNewMembers();
+    /// `a` leaves the member list: when it and this composite are new in
+    /// the open block, the placement its registration committed is taken
+    /// back (no old parent, marked moved), as it was before that commit.
+    void forgetCommittedPlacement(Attribute* a);
     /// The cache lines commitMovedMembers will wait on, asked for ahead of
     /// the member it commits: a member's first lines 4 stages ahead, its
     /// moved list's fields 3 stages ahead, the list's entries 2 ahead, and
