@@ -336,6 +336,8 @@ void CompositeAttribute::appendBuiltMember(Attribute* a)
 
 void CompositeAttribute::reserveMovedFrom(size_t at)
 {
+    if (m_listingDeferred)
+        return;
     // Every member placed in a new composite (marked moved, not committed
     // yet) is listed, but for its built leaves: the list takes room at its
     // first entry for the members still to come as well, as many as the
@@ -399,6 +401,11 @@ void CompositeAttribute::notePlaced(Attribute* a)
 
 void CompositeAttribute::listMoved(Attribute* a)
 {
+    if (m_listingDeferred) {
+        if (!getDatabase())
+            return;
+        listDeferredMembers();
+    }
     if (a->hasInternalFlag(ATTR_INTERNAL_LISTED_MOVED))
         return;
     a->setInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
@@ -427,8 +434,19 @@ void CompositeAttribute::unlistMoved(Attribute* a)
     a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
 }
 
+void CompositeAttribute::listDeferredMembers()
+{
+    // Every member the list would hold is marked moved, and was placed
+    // after the built leaves: they are listed in member order.
+    m_listingDeferred = false;
+    for (std::size_t i = m_leadingLeaves; i < m_members.size(); ++i)
+        if (Attribute* a = m_members[i]; a && a->hasInternalFlag(ATTR_INTERNAL_MOVED))
+            listMoved(a);
+}
+
 void CompositeAttribute::relistMoved()
 {
+    m_listingDeferred = false;
     for (Attribute* a : m_movedMembers)
         a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
     m_movedMembers.clear();
@@ -453,6 +471,8 @@ void CompositeAttribute::commitMovedMembers()
     // CommitPrefetch), so that a member's chain is in the cache by the time
     // it is committed rather than fetched one wait after another.
     m_builtLeavesCommitted = true;
+    if (m_listingDeferred)
+        listDeferredMembers();
     const std::size_t moved = m_movedMembers.size();
     CommitPrefetch ahead(m_movedMembers);
     ahead.start();
@@ -472,26 +492,38 @@ void CompositeAttribute::commitNewPlacements()
         commitNewMembers();
 }
 
+bool CompositeAttribute::commitNewMember(Attribute& a)
+{
+    // A member with no old parent is new as well, and everything below it
+    // is either new or moved in: it commits as the block end would commit
+    // it, unless something below stays listed. One with an old parent came
+    // from elsewhere and is left to the block end.
+    if (a.m_oldParent)
+        return false;
+    if (CompositeAttribute* composite = a.asComposite(); composite && !composite->commitNewMembers())
+        return false;
+    a.m_oldParent = a.m_parent;
+    a.clearInternalFlags(ATTR_INTERNAL_MOVED | ATTR_INTERNAL_LISTED_MOVED);
+    return true;
+}
+
 bool CompositeAttribute::commitNewMembers()
 {
-    // Every entry is a member placed here since this composite was made.
-    // One with no old parent is new as well, and everything below it is
-    // either new or moved in: it commits as the block end would commit it,
-    // unless something below stays listed. An entry with an old parent
-    // came from elsewhere and is left to the block end, with this
-    // composite, which therefore keeps its own mark and listing.
+    // What is left listed keeps this composite marked and listed too.
     m_builtLeavesCommitted = true;
+    if (m_listingDeferred) {
+        m_listingDeferred = false;
+        for (std::size_t i = m_leadingLeaves; i < m_members.size(); ++i)
+            if (Attribute* a = m_members[i]; a && a->hasInternalFlag(ATTR_INTERNAL_MOVED) && !commitNewMember(*a))
+                listMoved(a);
+        return m_movedMembers.empty();
+    }
     std::size_t kept = 0;
     std::size_t keptTaken = 0;
     for (std::size_t i = 0; i < m_movedMembers.size(); ++i) {
         Attribute* a = m_movedMembers[i];
-        CompositeAttribute* composite = a->m_oldParent ? nullptr : a->asComposite();
-        const bool committed = !a->m_oldParent && (!composite || composite->commitNewMembers());
-        if (committed) {
-            a->m_oldParent = a->m_parent;
-            a->clearInternalFlags(ATTR_INTERNAL_MOVED | ATTR_INTERNAL_LISTED_MOVED);
+        if (commitNewMember(*a))
             continue;
-        }
         if (i < m_movedTaken)
             ++keptTaken;
         m_movedMembers[kept++] = a;
@@ -586,6 +618,12 @@ void CompositeAttribute::getMovedMembers(std::vector<Attribute*>& out) const
     // lies after them.
     if (!m_builtLeavesCommitted)
         out.insert(out.end(), m_members.begin(), m_members.begin() + static_cast<std::ptrdiff_t>(m_leadingLeaves));
+    if (m_listingDeferred) {
+        for (std::size_t i = m_leadingLeaves; i < m_members.size(); ++i)
+            if (Attribute* a = m_members[i]; a && a->hasInternalFlag(ATTR_INTERNAL_MOVED))
+                out.push_back(a);
+        return;
+    }
     std::vector<std::pair<int, Attribute*>> placed;
     placed.reserve(m_movedMembers.size());
     for (Attribute* a : m_movedMembers) {
@@ -605,6 +643,8 @@ void CompositeAttribute::getMovedMembers(std::vector<Attribute*>& out) const
 
 void CompositeAttribute::takeNewlyMoved(std::vector<Attribute*>& out)
 {
+    if (m_listingDeferred)
+        listDeferredMembers();
     out.insert(out.end(), m_movedMembers.begin() + static_cast<std::ptrdiff_t>(m_movedTaken), m_movedMembers.end());
     m_movedTaken = m_movedMembers.size();
 }

@@ -194,6 +194,11 @@ private:
     /// elsewhere (and so the composites above them, which stay marked).
     /// Answers whether none is left listed.
     bool commitNewMembers();
+    /// commitNewMembers' step for member `a`: true when it committed.
+    static bool commitNewMember(Attribute& a);
+    /// Ends the deferred listing (m_listingDeferred): the members it stands
+    /// for are listed.
+    void listDeferredMembers();
     /// `a` leaves the member list: when it and this composite are new in
     /// the open block, the placement its registration committed is taken
     /// back (no old parent, marked moved), as it was before that commit.
@@ -243,6 +248,13 @@ private:
     /// out by takeNewlyMoved.
     std::vector<Attribute*> m_movedMembers;
     std::size_t m_movedTaken = 0;
+    /// From its building until the list is first needed, and while outside
+    /// any database, a composite lists nothing: every member it has placed
+    /// since its building is marked moved, and stands listed in member
+    /// order from the built leaves on. A load builds whole subtrees before
+    /// they enter a database, which then commits them as they register
+    /// (commitNewPlacements), so that most composites never make the list.
+    bool m_listingDeferred = true;
 
     // Cached positions: a member before m_staleFrom (or any member while
     // m_staleShift is 0) carries its position; one from m_staleFrom on
