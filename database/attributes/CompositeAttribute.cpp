@@ -13,9 +13,16 @@
 
 namespace db {
 
-CompositeAttribute::CompositeAttribute(CompositeAttributeDef* def, CompositeAttribute* parent, bool loading)
-    : ArrayAttribute(def, parent, loading)
+CompositeAttribute::CompositeAttribute(CompositeAttributeDef* def, CompositeAttribute* parent, bool loading,
+                                       MemberListAllocator<Attribute*> memberRoom)
+    : ArrayAttribute(def, parent, loading), m_members(memberRoom)
 {
+}
+
+void CompositeAttribute::releaseMemberList()
+{
+    m_members.clear();
+    m_members.shrink_to_fit();
 }
 
 void CompositeAttribute::renumberRange(size_t from, size_t to)
@@ -651,9 +658,11 @@ void CompositeAttribute::takeNewlyMoved(std::vector<Attribute*>& out)
 
 void CompositeAttribute::deleteChildren()
 {
-    std::vector<Attribute*> members;
     keepLeavesBefore(0);
-    members.swap(m_members);
+    // The list moves out with its allocator: its room, if any, then serves
+    // it no more.
+    MemberList members(std::move(m_members));
+    m_members.clear();
     m_staleShift = 0;
     m_movedMembers.clear();
     m_movedTaken = 0;
@@ -744,14 +753,20 @@ bool CompositeAttribute::removeAt(unsigned index)
     return removeAttribute(index < m_members.size() ? m_members[index] : nullptr);
 }
 
-void CompositeAttribute::createMemento(Memento& memento) { memento.memberList = m_members; }
+void CompositeAttribute::createMemento(Memento& memento)
+{
+    memento.memberList.assign(m_members.begin(), m_members.end());
+}
 
-bool CompositeAttribute::compareWithMemento(const Memento& memento) { return memento.memberList == m_members; }
+bool CompositeAttribute::compareWithMemento(const Memento& memento)
+{
+    return std::ranges::equal(memento.memberList, m_members);
+}
 
 void CompositeAttribute::assignFromMemento(const Memento& memento)
 {
     prepareMembersReplaced();
-    m_members = memento.memberList;
+    m_members.assign(memento.memberList.begin(), memento.memberList.end());
     relistMoved();
     membersReplaced();
     renumberFrom(0);
@@ -789,7 +804,7 @@ bool CompositeAttribute::deserialiseMemento(InputStream& stream, ReferenceResolv
         list.push_back(a);
     }
     prepareMembersReplaced();
-    m_members = std::move(list);
+    m_members.assign(list.begin(), list.end());
     relistMoved();
     membersReplaced();
     renumberFrom(0);

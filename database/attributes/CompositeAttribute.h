@@ -10,6 +10,7 @@
 
 #include "database/attributes/ArrayAttribute.h"
 #include "database/attributes/CompositeAttributeDef.h"
+#include "database/attributes/MemberListAllocator.h"
 
 #include <algorithm>
 #include <span>
@@ -121,7 +122,14 @@ public:
     bool writeStartArrayXML(XMLWriter&, SaverXML&, Attribute&) override { return false; }
 
 protected:
-    CompositeAttribute(CompositeAttributeDef* def, CompositeAttribute* parent, bool loading);
+    /// The member list's type: its allocator may serve it from room the
+    /// composite provides (MemberListAllocator.h).
+    using MemberList = std::vector<Attribute*, MemberListAllocator<Attribute*>>;
+
+    /// `memberRoom` serves the member list's first room (a compound's member
+    /// block holds room for its members); by default it comes from the heap.
+    CompositeAttribute(CompositeAttributeDef* def, CompositeAttribute* parent, bool loading,
+                       MemberListAllocator<Attribute*> memberRoom = {});
     ~CompositeAttribute() override = default;
 
     void createMemento(Memento& memento) override;
@@ -145,7 +153,10 @@ protected:
     /// after the definition's members. Scans from the back here.
     virtual Attribute* findLastMemberNamed(const std::wstring& name) const;
     /// The member list, for subclasses that walk it.
-    const std::vector<Attribute*>& members() const { return m_members; }
+    const MemberList& members() const { return m_members; }
+    /// Empties the member list and gives back its storage (a compound, before
+    /// it frees the room its list may be in).
+    void releaseMemberList();
     /// Appends `run`, attributes made new that belong to no composite, as
     /// insertAttribute appends each in turn, with one value-change note
     /// and one renumbering for all, and the database's registration of the
@@ -243,7 +254,7 @@ private:
     void prepareMemberRemoval(size_t index);
     void prepareMembersReplaced();
 
-    std::vector<Attribute*> m_members;
+    MemberList m_members;
     /// In the order of placing; the first m_movedTaken entries were handed
     /// out by takeNewlyMoved.
     std::vector<Attribute*> m_movedMembers;
