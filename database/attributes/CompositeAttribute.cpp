@@ -659,9 +659,9 @@ void CompositeAttribute::takeNewlyMoved(std::vector<Attribute*>& out)
 void CompositeAttribute::deleteChildren()
 {
     keepLeavesBefore(0);
-    // The list moves out with its allocator: its room, if any, then serves
-    // it no more.
-    MemberList members(std::move(m_members));
+    // Copied out: the list may be given new members while these are
+    // deleted, and keeps its storage for them.
+    const std::vector<Attribute*> members(m_members.begin(), m_members.end());
     m_members.clear();
     m_staleShift = 0;
     m_movedMembers.clear();

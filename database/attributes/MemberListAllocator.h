@@ -7,9 +7,11 @@
 /// list's first allocation that fits is served there and the room serves
 /// again once given back. Anything else comes from the process heap.
 ///
-/// The room belongs to the one list whose allocator was given it: a copy
-/// of the allocator (a moved list takes its allocator along) sees the room
-/// as in use, and never serves from it, so that no two lists share it.
+/// The room belongs to the one list whose allocator was given it: an
+/// allocator that has served from its room hands on copies (a moved list
+/// takes a copy along) that never serve from it, so that no two lists share
+/// it. Only a copy of an allocator that never served (the one a list is
+/// made with) may.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +29,7 @@ public:
     /// `count` elements and must outlive every list using this allocator.
     MemberListAllocator(T* room, std::uint32_t count) noexcept : m_room(room), m_roomCount(count) {}
     MemberListAllocator(const MemberListAllocator& other) noexcept
-        : m_room(other.m_room), m_roomCount(other.m_roomCount), m_roomInUse(other.m_room != nullptr)
+        : m_room(other.m_room), m_roomCount(other.m_roomCount), m_roomInUse(other.m_served || other.m_roomInUse)
     {
     }
     template <typename U>
@@ -40,6 +42,7 @@ public:
     {
         if (m_room && !m_roomInUse && n <= m_roomCount) {
             m_roomInUse = true;
+            m_served = true;
             return m_room;
         }
         return std::allocator<T>().allocate(n);
@@ -64,6 +67,7 @@ private:
     T* m_room = nullptr;
     std::uint32_t m_roomCount = 0;
     bool m_roomInUse = false;
+    bool m_served = false;
 };
 
 } // namespace db
