@@ -21,6 +21,7 @@
 #include "database/nodes/NodeContainer.h"
 #include "database/streams/MemoryInputStream.h"
 #include "database/streams/MemoryOutputStream.h"
+#include "database/tests/support/HeardReports.h"
 #include "database/tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -42,39 +43,8 @@ using fuzz::FuzzTypes;
 
 enum class Format { Binary, XML };
 
-std::wstring pathOf(const Attribute& attribute)
-{
-    std::wstring path;
-    attribute.toDatabasePath(path, nullptr, false);
-    return path;
-}
-
-template <typename List>
-void describeList(std::wstring& text, const wchar_t* label, const List& list)
-{
-    text += label;
-    for (const auto* entry : list)
-        text += L" " + pathOf(*entry);
-    text += L"\n";
-}
-
-/// Every report observers hear, its lists in order, each entry by its path.
-class HeardReports : public DatabaseObserver {
-public:
-    void onDatabaseChanged(Database*, const ChangeSet& changes, bool transient) override
-    {
-        std::wstring text = transient ? L"transient\n" : L"\n";
-        describeList(text, L"added nodes:", changes.AddedNodes());
-        describeList(text, L"removed nodes:", changes.RemovedNodes());
-        describeList(text, L"reparented nodes:", changes.ReparentedNodes());
-        describeList(text, L"renamed nodes:", changes.RenamedNodes());
-        describeList(text, L"added attributes:", changes.AddedAttributes());
-        describeList(text, L"removed attributes:", changes.RemovedAttributes());
-        describeList(text, L"changed attributes:", changes.ChangedAttributes());
-        reports.push_back(text);
-    }
-    std::vector<std::wstring> reports;
-};
+using test::HeardReports;
+using test::pathOf;
 
 /// What every attribute below `attribute` answers about its placement.
 void describePlacements(Attribute& attribute, std::wstring& text)
