@@ -8,6 +8,7 @@
 #include "database/attributes/Attribute.h"
 #include "database/changes/ChangeSet.h"
 #include "database/changes/DatabaseObserver.h"
+#include "database/nodes/Node.h"
 
 #include <string>
 #include <vector>
