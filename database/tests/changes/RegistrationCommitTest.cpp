@@ -7,9 +7,9 @@
 // that added it.
 
 #include "database/attributes/IntAttribute.h"
-#include "database/base/ProductIdentity.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/attributes/StringAttribute.h"
+#include "database/base/ProductIdentity.h"
 #include "database/containers/AttributeArray.h"
 #include "database/containers/PointerArrayAttribute.h"
 #include "database/formats/LoaderBinary.h"
@@ -213,8 +213,8 @@ protected:
         const std::string before = snapshot(fast->database);
         bothRun("load", [&](FuzzDatabase& database) {
             MemoryInputStream in(bytes);
-            Attribute& target =
-                scene < 0 ? static_cast<Attribute&>(database) : *topNodes(database).getNode(static_cast<unsigned>(scene));
+            Attribute& target = scene < 0 ? static_cast<Attribute&>(database)
+                                          : *topNodes(database).getNode(static_cast<unsigned>(scene));
             return makeLoader(format, in)->load(target);
         });
         const std::string after = snapshot(fast->database);
@@ -284,8 +284,9 @@ TEST_F(RegistrationCommitTest, ImportsEditedInTheirOwnBlockAgreeWithTheBlockEndC
         makeSides();
         bothRun("an old node", [&](FuzzDatabase& database) {
             ChangeBlock block(&database, L"Old");
-            return member(database.target(), L"Children").asNodeContainer()->add(
-                types.item.makeNode(L"Old", nullptr, false));
+            return member(database.target(), L"Children")
+                .asNodeContainer()
+                ->add(types.item.makeNode(L"Old", nullptr, false));
         });
         const MemoryBlock bytes = saved(*topNodes(source).getNode(1), format);
         const std::string before = snapshot(fast->database);

@@ -93,13 +93,16 @@ TEST(SceneRegistrationCommit, KeptScenesLoadUndoAndRedoAsWithTheBlockEndCommit)
             Side fast(true);
             Side general(false);
             const std::string before = saveScene(fast.scene, SceneForm::Binary);
-            expectBothAlike(fast, general, [&](Side& side) { return side.load(corpus.form, bytes); }, "load");
+            expectBothAlike(
+                fast, general, [&](Side& side) { return side.load(corpus.form, bytes); }, "load");
             const std::string after = saveScene(fast.scene, SceneForm::Binary);
             if (!fast.scene.canUndo())
                 continue;
-            expectBothAlike(fast, general, [](Side& side) { return side.scene.undo(); }, "undo");
+            expectBothAlike(
+                fast, general, [](Side& side) { return side.scene.undo(); }, "undo");
             EXPECT_EQ(saveScene(fast.scene, SceneForm::Binary), before);
-            expectBothAlike(fast, general, [](Side& side) { return side.scene.redo(); }, "redo");
+            expectBothAlike(
+                fast, general, [](Side& side) { return side.scene.redo(); }, "redo");
             EXPECT_EQ(saveScene(fast.scene, SceneForm::Binary), after);
             ++undone;
         }
