@@ -13,9 +13,16 @@
 
 namespace db {
 
-CompositeAttribute::CompositeAttribute(CompositeAttributeDef* def, CompositeAttribute* parent, bool loading)
-    : ArrayAttribute(def, parent, loading)
+CompositeAttribute::CompositeAttribute(CompositeAttributeDef* def, CompositeAttribute* parent, bool loading,
+                                       MemberListAllocator<Attribute*> memberRoom)
+    : ArrayAttribute(def, parent, loading), m_members(memberRoom)
 {
+}
+
+void CompositeAttribute::releaseMemberList()
+{
+    m_members.clear();
+    m_members.shrink_to_fit();
 }
 
 void CompositeAttribute::renumberRange(size_t from, size_t to)
@@ -205,6 +212,7 @@ bool CompositeAttribute::removeAttribute(Attribute* a)
     a->preRemove(undoing);
     const int index = getAttributeIndex(a);
     unlistMoved(a);
+    forgetCommittedPlacement(a);
     if (database) {
         changegate::processRemove(*database, a);
         changegate::parkRemoved(*database, a);
@@ -335,6 +343,8 @@ void CompositeAttribute::appendBuiltMember(Attribute* a)
 
 void CompositeAttribute::reserveMovedFrom(size_t at)
 {
+    if (m_listingDeferred)
+        return;
     // Every member placed in a new composite (marked moved, not committed
     // yet) is listed, but for its built leaves: the list takes room at its
     // first entry for the members still to come as well, as many as the
@@ -371,6 +381,7 @@ void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
     if (index < 0)
         return;
     unlistMoved(a);
+    forgetCommittedPlacement(a);
     memberRemoved(a);
     prepareMemberRemoval(static_cast<size_t>(index));
     m_members.erase(m_members.begin() + index);
@@ -397,6 +408,11 @@ void CompositeAttribute::notePlaced(Attribute* a)
 
 void CompositeAttribute::listMoved(Attribute* a)
 {
+    if (m_listingDeferred) {
+        if (!getDatabase())
+            return;
+        listDeferredMembers();
+    }
     if (a->hasInternalFlag(ATTR_INTERNAL_LISTED_MOVED))
         return;
     a->setInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
@@ -425,8 +441,19 @@ void CompositeAttribute::unlistMoved(Attribute* a)
     a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
 }
 
+void CompositeAttribute::listDeferredMembers()
+{
+    // Every member the list would hold is marked moved, and was placed
+    // after the built leaves: they are listed in member order.
+    m_listingDeferred = false;
+    for (std::size_t i = m_leadingLeaves; i < m_members.size(); ++i)
+        if (Attribute* a = m_members[i]; a && a->hasInternalFlag(ATTR_INTERNAL_MOVED))
+            listMoved(a);
+}
+
 void CompositeAttribute::relistMoved()
 {
+    m_listingDeferred = false;
     for (Attribute* a : m_movedMembers)
         a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
     m_movedMembers.clear();
@@ -451,6 +478,8 @@ void CompositeAttribute::commitMovedMembers()
     // CommitPrefetch), so that a member's chain is in the cache by the time
     // it is committed rather than fetched one wait after another.
     m_builtLeavesCommitted = true;
+    if (m_listingDeferred)
+        listDeferredMembers();
     const std::size_t moved = m_movedMembers.size();
     CommitPrefetch ahead(m_movedMembers);
     ahead.start();
@@ -462,6 +491,67 @@ void CompositeAttribute::commitMovedMembers()
     }
     std::vector<Attribute*>().swap(m_movedMembers);
     m_movedTaken = 0;
+}
+
+void CompositeAttribute::commitNewPlacements()
+{
+    if (getOldParentAttribute() == nullptr && hasInternalFlag(ATTR_INTERNAL_MOVED))
+        commitNewMembers();
+}
+
+bool CompositeAttribute::commitNewMember(Attribute& a)
+{
+    // A member with no old parent is new as well, and everything below it
+    // is either new or moved in: it commits as the block end would commit
+    // it, unless something below stays listed. One with an old parent came
+    // from elsewhere and is left to the block end.
+    if (a.m_oldParent)
+        return false;
+    if (CompositeAttribute* composite = a.asComposite(); composite && !composite->commitNewMembers())
+        return false;
+    a.m_oldParent = a.m_parent;
+    a.clearInternalFlags(ATTR_INTERNAL_MOVED | ATTR_INTERNAL_LISTED_MOVED);
+    return true;
+}
+
+bool CompositeAttribute::commitNewMembers()
+{
+    // What is left listed keeps this composite marked and listed too.
+    m_builtLeavesCommitted = true;
+    if (m_listingDeferred) {
+        m_listingDeferred = false;
+        for (std::size_t i = m_leadingLeaves; i < m_members.size(); ++i)
+            if (Attribute* a = m_members[i]; a && a->hasInternalFlag(ATTR_INTERNAL_MOVED) && !commitNewMember(*a))
+                listMoved(a);
+        return m_movedMembers.empty();
+    }
+    std::size_t kept = 0;
+    std::size_t keptTaken = 0;
+    for (std::size_t i = 0; i < m_movedMembers.size(); ++i) {
+        Attribute* a = m_movedMembers[i];
+        if (commitNewMember(*a))
+            continue;
+        if (i < m_movedTaken)
+            ++keptTaken;
+        m_movedMembers[kept++] = a;
+    }
+    m_movedMembers.resize(kept);
+    m_movedTaken = keptTaken;
+    if (kept == 0)
+        std::vector<Attribute*>().swap(m_movedMembers);
+    return kept == 0;
+}
+
+void CompositeAttribute::forgetCommittedPlacement(Attribute* a)
+{
+    if (a->m_oldParent != this)
+        return;
+    // The old parents of a composite new in the block lead to no database.
+    for (const Attribute* p = this; p; p = p->getOldParentAttribute())
+        if (p->isDatabase())
+            return;
+    a->m_oldParent = nullptr;
+    a->setInternalFlags(ATTR_INTERNAL_MOVED);
 }
 
 void CompositeAttribute::CommitPrefetch::member(std::size_t i) const
@@ -535,6 +625,12 @@ void CompositeAttribute::getMovedMembers(std::vector<Attribute*>& out) const
     // lies after them.
     if (!m_builtLeavesCommitted)
         out.insert(out.end(), m_members.begin(), m_members.begin() + static_cast<std::ptrdiff_t>(m_leadingLeaves));
+    if (m_listingDeferred) {
+        for (std::size_t i = m_leadingLeaves; i < m_members.size(); ++i)
+            if (Attribute* a = m_members[i]; a && a->hasInternalFlag(ATTR_INTERNAL_MOVED))
+                out.push_back(a);
+        return;
+    }
     std::vector<std::pair<int, Attribute*>> placed;
     placed.reserve(m_movedMembers.size());
     for (Attribute* a : m_movedMembers) {
@@ -554,15 +650,19 @@ void CompositeAttribute::getMovedMembers(std::vector<Attribute*>& out) const
 
 void CompositeAttribute::takeNewlyMoved(std::vector<Attribute*>& out)
 {
+    if (m_listingDeferred)
+        listDeferredMembers();
     out.insert(out.end(), m_movedMembers.begin() + static_cast<std::ptrdiff_t>(m_movedTaken), m_movedMembers.end());
     m_movedTaken = m_movedMembers.size();
 }
 
 void CompositeAttribute::deleteChildren()
 {
-    std::vector<Attribute*> members;
     keepLeavesBefore(0);
-    members.swap(m_members);
+    // Copied out: the list may be given new members while these are
+    // deleted, and keeps its storage for them.
+    const std::vector<Attribute*> members(m_members.begin(), m_members.end());
+    m_members.clear();
     m_staleShift = 0;
     m_movedMembers.clear();
     m_movedTaken = 0;
@@ -653,14 +753,20 @@ bool CompositeAttribute::removeAt(unsigned index)
     return removeAttribute(index < m_members.size() ? m_members[index] : nullptr);
 }
 
-void CompositeAttribute::createMemento(Memento& memento) { memento.memberList = m_members; }
+void CompositeAttribute::createMemento(Memento& memento)
+{
+    memento.memberList.assign(m_members.begin(), m_members.end());
+}
 
-bool CompositeAttribute::compareWithMemento(const Memento& memento) { return memento.memberList == m_members; }
+bool CompositeAttribute::compareWithMemento(const Memento& memento)
+{
+    return std::ranges::equal(memento.memberList, m_members);
+}
 
 void CompositeAttribute::assignFromMemento(const Memento& memento)
 {
     prepareMembersReplaced();
-    m_members = memento.memberList;
+    m_members.assign(memento.memberList.begin(), memento.memberList.end());
     relistMoved();
     membersReplaced();
     renumberFrom(0);
@@ -698,7 +804,7 @@ bool CompositeAttribute::deserialiseMemento(InputStream& stream, ReferenceResolv
         list.push_back(a);
     }
     prepareMembersReplaced();
-    m_members = std::move(list);
+    m_members.assign(list.begin(), list.end());
     relistMoved();
     membersReplaced();
     renumberFrom(0);

@@ -10,6 +10,7 @@
 
 #include "database/attributes/ArrayAttribute.h"
 #include "database/attributes/CompositeAttributeDef.h"
+#include "database/attributes/MemberListAllocator.h"
 
 #include <algorithm>
 #include <span>
@@ -90,6 +91,19 @@ public:
     /// of the member list at or before it) takes its placement with it.
     unsigned leadingEmbeddedLeaves() const { return m_leadingLeaves; }
 
+    /// Called by the database as it registers this composite, added in the
+    /// open block as a new subtree: the placements below it are committed
+    /// now, while the subtree is in the cache, rather than by the walk at
+    /// the block's end, which then finds nothing to do below it. What
+    /// those placements answer in the block stays as it was: the members
+    /// are below this composite, which keeps its own placement (no old
+    /// parent) until the block ends, so each is still added, none is
+    /// reparented (isAdded, isReparented). A member moved in from elsewhere
+    /// keeps its placement to the block's end, and a member that leaves the
+    /// subtree in the block takes its committed placement back. Nothing
+    /// for a composite that is not new in the block.
+    void commitNewPlacements();
+
     bool compare(Attribute& other) override;
     void assign(Attribute& other) override;
     bool isDefaultValue() override;
@@ -108,7 +122,14 @@ public:
     bool writeStartArrayXML(XMLWriter&, SaverXML&, Attribute&) override { return false; }
 
 protected:
-    CompositeAttribute(CompositeAttributeDef* def, CompositeAttribute* parent, bool loading);
+    /// The member list's type: its allocator may serve it from room the
+    /// composite provides (MemberListAllocator.h).
+    using MemberList = std::vector<Attribute*, MemberListAllocator<Attribute*>>;
+
+    /// `memberRoom` serves the member list's first room (a compound's member
+    /// block holds room for its members); by default it comes from the heap.
+    CompositeAttribute(CompositeAttributeDef* def, CompositeAttribute* parent, bool loading,
+                       MemberListAllocator<Attribute*> memberRoom = {});
     ~CompositeAttribute() override = default;
 
     void createMemento(Memento& memento) override;
@@ -132,7 +153,10 @@ protected:
     /// after the definition's members. Scans from the back here.
     virtual Attribute* findLastMemberNamed(const std::wstring& name) const;
     /// The member list, for subclasses that walk it.
-    const std::vector<Attribute*>& members() const { return m_members; }
+    const MemberList& members() const { return m_members; }
+    /// Empties the member list and gives back its storage (a compound, before
+    /// it frees the room its list may be in).
+    void releaseMemberList();
     /// Appends `run`, attributes made new that belong to no composite, as
     /// insertAttribute appends each in turn, with one value-change note
     /// and one renumbering for all, and the database's registration of the
@@ -175,6 +199,21 @@ private:
     void relistMoved();
     /// The block-end walk below this composite (Attribute::commitPlacement).
     void commitMovedMembers();
+    /// The walk of commitNewPlacements below this composite: commits the
+    /// placement of every listed member made new in the open block, with
+    /// everything below it, and keeps listed the members moved in from
+    /// elsewhere (and so the composites above them, which stay marked).
+    /// Answers whether none is left listed.
+    bool commitNewMembers();
+    /// commitNewMembers' step for member `a`: true when it committed.
+    static bool commitNewMember(Attribute& a);
+    /// Ends the deferred listing (m_listingDeferred): the members it stands
+    /// for are listed.
+    void listDeferredMembers();
+    /// `a` leaves the member list: when it and this composite are new in
+    /// the open block, the placement its registration committed is taken
+    /// back (no old parent, marked moved), as it was before that commit.
+    void forgetCommittedPlacement(Attribute* a);
     /// The cache lines commitMovedMembers will wait on, asked for ahead of
     /// the member it commits: a member's first lines 4 stages ahead, its
     /// moved list's fields 3 stages ahead, the list's entries 2 ahead, and
@@ -215,11 +254,18 @@ private:
     void prepareMemberRemoval(size_t index);
     void prepareMembersReplaced();
 
-    std::vector<Attribute*> m_members;
+    MemberList m_members;
     /// In the order of placing; the first m_movedTaken entries were handed
     /// out by takeNewlyMoved.
     std::vector<Attribute*> m_movedMembers;
     std::size_t m_movedTaken = 0;
+    /// From its building until the list is first needed, and while outside
+    /// any database, a composite lists nothing: every member it has placed
+    /// since its building is marked moved, and stands listed in member
+    /// order from the built leaves on. A load builds whole subtrees before
+    /// they enter a database, which then commits them as they register
+    /// (commitNewPlacements), so that most composites never make the list.
+    bool m_listingDeferred = true;
 
     // Cached positions: a member before m_staleFrom (or any member while
     // m_staleShift is 0) carries its position; one from m_staleFrom on

@@ -8,21 +8,47 @@
 
 namespace db {
 
-CompoundAttribute::CompoundAttribute(CompoundAttributeDef* def, CompositeAttribute* parent, bool loading)
-    : CompositeAttribute(def, parent, loading)
+CompoundAttribute::MemberBlock CompoundAttribute::makeMemberBlock(CompoundAttributeDef& def)
 {
-    const CompoundAttributeDef::MemberLayout& layout = def->memberLayout();
+    const CompoundAttributeDef::MemberLayout& layout = def.memberLayout();
+    MemberBlock block;
     if (layout.blockSize == 0)
+        return block;
+    block.count = static_cast<unsigned>(layout.offsets.size());
+    block.listOffset = layout.blockSize;
+    block.size = layout.blockSize + block.count * sizeof(Attribute*);
+    block.memory = allocateObject(block.size);
+    return block;
+}
+
+MemberListAllocator<Attribute*> CompoundAttribute::memberListRoom(const MemberBlock& block)
+{
+    if (!block.memory)
+        return {};
+    auto* room = reinterpret_cast<Attribute**>(static_cast<unsigned char*>(block.memory) + block.listOffset);
+    return {room, block.count};
+}
+
+CompoundAttribute::CompoundAttribute(CompoundAttributeDef* def, CompositeAttribute* parent, bool loading)
+    : CompoundAttribute(def, parent, loading, makeMemberBlock(*def))
+{
+}
+
+CompoundAttribute::CompoundAttribute(CompoundAttributeDef* def, CompositeAttribute* parent, bool loading,
+                                     const MemberBlock& block)
+    : CompositeAttribute(def, parent, loading, memberListRoom(block)), m_memberBlock(block.memory),
+      m_memberBlockSize(block.size)
+{
+    if (!m_memberBlock)
         return;
-    const auto count = static_cast<unsigned>(layout.offsets.size());
+    const CompoundAttributeDef::MemberLayout& layout = def->memberLayout();
+    const unsigned count = block.count;
     reserveMembers(count);
-    m_memberBlock = allocateObject(layout.blockSize);
-    m_memberBlockSize = layout.blockSize;
-    auto* block = static_cast<unsigned char*>(m_memberBlock);
+    auto* memory = static_cast<unsigned char*>(m_memberBlock);
     // appendBuiltMember counts the leading leaves as it places them.
     for (unsigned i = 0; i < count; ++i) {
         AttributeDef* memberDef = def->getAttributeDef(i);
-        Attribute* member = memberDef->makeAttribute(this, block + layout.offsets[i], loading);
+        Attribute* member = memberDef->makeAttribute(this, memory + layout.offsets[i], loading);
         if (!member) {
             logError(L"CompoundAttribute: member '%s' could not be built", memberDef->getName().c_str());
             continue;
@@ -42,6 +68,8 @@ CompoundAttribute::~CompoundAttribute()
         else
             delete member;
     }
+    // The list may lie in the member block.
+    releaseMemberList();
     if (m_memberBlock)
         releaseObject(m_memberBlock, m_memberBlockSize);
 }

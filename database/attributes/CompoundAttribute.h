@@ -4,8 +4,9 @@
 /// definition. All static members are built in place in one memory block,
 /// in definition order (each at an offset rounded up to 16 bytes, the
 /// strictest alignment of any value type); they are embedded and destroyed
-/// in place with the compound. Dynamic members appended later are owned and
-/// deleted on their own.
+/// in place with the compound. The block ends with room for the member
+/// list, which serves it while the members fit. Dynamic members appended
+/// later are owned and deleted on their own.
 
 #include "database/attributes/CompositeAttribute.h"
 #include "database/attributes/CompoundAttributeDef.h"
@@ -41,6 +42,18 @@ public:
     }
 
 private:
+    /// The member block of a compound: its members in place, then room for
+    /// the member list's `count` pointers at `listOffset`.
+    struct MemberBlock {
+        void* memory = nullptr;
+        std::size_t size = 0;
+        unsigned count = 0;
+        std::size_t listOffset = 0;
+    };
+    static MemberBlock makeMemberBlock(CompoundAttributeDef& def);
+    static MemberListAllocator<Attribute*> memberListRoom(const MemberBlock& block);
+    CompoundAttribute(CompoundAttributeDef* def, CompositeAttribute* parent, bool loading, const MemberBlock& block);
+
     void* m_memberBlock = nullptr;
     std::size_t m_memberBlockSize = 0;
 };

@@ -243,6 +243,13 @@ public:
     /// lookupAttribute(runtimeID) as a node, or null.
     Node* lookupNode(int runtimeID) const;
 
+    /// Whether a subtree added in a block has the placements below it
+    /// committed as it registers (CompositeAttribute::commitNewPlacements;
+    /// on at first). Off, they wait for the walk at the block's end, which
+    /// gives the same answers, report and undo step: the tests check the
+    /// one against the other.
+    void setPlacementsCommittedAtRegistration(bool on) { m_commitsAtRegistration = on; }
+
     // Mementos of the open block.
     /// The attribute's memento in the open block, or null (linear search).
     /// Valid until the next change.
@@ -436,6 +443,10 @@ private:
     /// attribute hooks hearing of the run's additions together
     /// (onAttributesAddedImmediate). The members hold no nodes.
     void processAddRun(std::span<Attribute* const> run);
+    /// After the registration walk of `attr`, added in the open block:
+    /// the placements below it are committed at once
+    /// (CompositeAttribute::commitNewPlacements), unless switched off.
+    void commitNewPlacements(Attribute& attr);
     /// In a transient block: `attr` joins the report's added attributes.
     void listTransientAddition(Attribute* attr);
     void processRemove(Attribute* attr);
@@ -613,6 +624,8 @@ private:
         bool inUse = false;
     };
     AdditionLists m_additionLists;
+    /// See setPlacementsCommittedAtRegistration.
+    bool m_commitsAtRegistration = true;
     unsigned m_pathEpoch = 0;
 
     static bool s_traceEnabled;

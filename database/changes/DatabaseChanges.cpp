@@ -246,6 +246,7 @@ void Database::processAdd(Attribute* attr)
     // Kept before the hooks run: a change they make inside the subtree
     // forgets the listing again.
     m_additionLog.record(*attr, nodes, reparented, attributes);
+    commitNewPlacements(*attr);
 
     ++m_depth;
     if (hasState(STATE_TRANSIENT))
@@ -276,6 +277,7 @@ void Database::processAddRun(std::span<Attribute* const> run)
         walkAdditions(*attr, nodes, reparented, attributes, [this](Attribute* a) { registerAttribute(a); });
         assert(nodes.empty() && reparented.empty() && "a run of new members holds no nodes");
         m_additionLog.record(*attr, nodes, reparented, attributes);
+        commitNewPlacements(*attr);
         added.insert(added.end(), attributes.begin(), attributes.end());
         attributes.clear();
     }
@@ -286,6 +288,14 @@ void Database::processAddRun(std::span<Attribute* const> run)
     for (Attribute* attr : added)
         listTransientAddition(attr);
     --m_depth;
+}
+
+void Database::commitNewPlacements(Attribute& attr)
+{
+    if (!m_commitsAtRegistration)
+        return;
+    if (CompositeAttribute* composite = attr.asComposite())
+        composite->commitNewPlacements();
 }
 
 void Database::listTransientAddition(Attribute* attr)

@@ -4,6 +4,7 @@
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/nodes/Node.h"
+#include "database/nodes/NodeDef.h"
 #include "database/tests/support/TestLogger.h"
 #include "database/tests/support/TestTypes.h"
 
@@ -740,6 +741,52 @@ TEST(Attribute, StaticAttributeKeepsItsNameWhenRenamed)
     dynamic.setName(L"kept as.is");
     EXPECT_EQ(dynamic.getName(), L"kept as.is");
     EXPECT_EQ(def.getName(), L"Fixed");
+}
+
+// The room a list is made with serves one list at a time: the first
+// fitting reservation takes it, a list grown past it moves to the heap,
+// and a list that takes its storage along when moved leaves the source
+// without the room, even when the source is given members again.
+TEST(MemberListRoomTest, TheRoomServesOneListAtATime)
+{
+    using List = std::vector<Attribute*, MemberListAllocator<Attribute*>>;
+    Attribute* room[3] = {};
+    List first(MemberListAllocator<Attribute*>(room, 3));
+    first.reserve(2);
+    EXPECT_EQ(first.data(), room);
+    first.assign(4, nullptr);
+    EXPECT_NE(first.data(), room);
+    List fitting(MemberListAllocator<Attribute*>(room, 3));
+    fitting.reserve(3);
+    ASSERT_EQ(fitting.data(), room);
+    const List moved(std::move(fitting));
+    EXPECT_EQ(moved.data(), room);
+    fitting.assign(2, nullptr);
+    EXPECT_NE(fitting.data(), room);
+    EXPECT_EQ(moved.data(), room);
+}
+
+// A node's list starts in its member block and moves to the heap as
+// dynamic members join; removing and adding them again keeps every member
+// where the list says (the sanitizers see any use of storage given back).
+TEST(MemberListRoomTest, NodesGrowingPastTheirRoomKeepTheirMembers)
+{
+    DynamicNodeDef def(L"test", L"RoomNode");
+    def.addInt(L"Count", 1, 0, 0, 3, 0, 10);
+    std::unique_ptr<Node> node(def.makeNode(L"Grown", nullptr, false));
+    const unsigned built = node->size();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 6; ++i)
+            ASSERT_NE(node->addDynamicInt(L"Extra" + std::to_wstring(i), i, 0, 10), nullptr);
+        ASSERT_EQ(node->size(), built + 6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(node->findAttribute(L"Extra" + std::to_wstring(i))->asInt()->getValue(), i);
+        EXPECT_EQ(node->findAttribute(L"Count")->asInt()->getValue(), 3);
+        while (node->size() > built) {
+            std::unique_ptr<Attribute> removed(node->back());
+            ASSERT_TRUE(node->removeAttribute(removed.get()));
+        }
+    }
 }
 
 } // namespace
