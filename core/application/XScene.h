@@ -31,6 +31,7 @@
 /// (through the base) and its controllers; handles own nothing. GUI thread
 /// only.
 
+#include "core/application/XFrameReads.h"
 #include "core/application/XScenePlayback.h"
 #include "core/application/XSceneRenderCaches.h"
 #include "core/database/XDatabase.h"
@@ -732,6 +733,8 @@ private:
     /// or a new scene leave nothing stale; when playback stops it hands its
     /// attributes back and keeps the order for the next Play.
     std::unique_ptr<sg::FlatSchedule> m_playbackSchedule;
+    /// Its targets, listed ahead of Play a slice at a time with it.
+    FrameReadsListing m_readsListing;
     // ---- end of modes, playback and change notifications --------------------
 };
 

@@ -126,7 +126,7 @@ void XScene::SetPlaybackScheduled(bool on)
     }
     if (!m_playbackSchedule)
         m_playbackSchedule = std::make_unique<sg::FlatSchedule>([this] {
-            return SceneGraph() ? FrameReads(*SceneGraph()) : std::vector<db::Attribute*>();
+            return SceneGraph() ? m_readsListing.reads(*SceneGraph()) : std::vector<db::Attribute*>();
         });
 }
 
@@ -135,7 +135,8 @@ bool XScene::PreparePlayback(std::chrono::steady_clock::time_point deadline)
     if (!m_playbackScheduled || !SceneGraph())
         return false;
     SetPlaybackScheduled(true);
-    return m_playbackSchedule->buildUntil(deadline);
+    // The targets first: listing them at once took the most of a slice.
+    return m_readsListing.listUntil(*SceneGraph(), deadline) && m_playbackSchedule->buildUntil(deadline);
 }
 
 XScene& XScene::Stop()

@@ -401,5 +401,46 @@ TEST_F(PlaybackScheduleTest, FrameReadsListWhatTheCurvesCachedOutputsList)
     EXPECT_EQ(FrameReads(graph()), expected);
 }
 
+// The reads listed a slice at a time, as the editing ticks list them ahead
+// of Play, are the reads listed at once; a structure change between slices
+// starts the listing afresh, and an unfinished listing answers by listing
+// at once.
+TEST_F(PlaybackScheduleTest, FrameReadsListedInSlicesAreTheReadsListedAtOnce)
+{
+    buildRig();
+    {
+        // More nodes than one slice looks at.
+        XChangeBlock block(scene(), L"chain");
+        XObject parent = joints[3];
+        for (int i = 0; i < 80; ++i) {
+            const XJoint link = joint(L"link" + std::to_wstring(i), parent, 0.1f);
+            animate(link.Attribute(L"RotationZ"), L"linkCurve" + std::to_wstring(i), 0.3f);
+            parent = link;
+        }
+    }
+    const auto past = std::chrono::steady_clock::time_point{};
+    FrameReadsListing listing;
+    int unfinished = 0;
+    while (!listing.listUntil(graph(), past))
+        ++unfinished;
+    EXPECT_GT(unfinished, 0) << "listed in more than one slice";
+    EXPECT_EQ(listing.reads(graph()), FrameReads(graph()));
+
+    FrameReadsListing interrupted;
+    ASSERT_FALSE(interrupted.listUntil(graph(), past));
+    XJoint tip;
+    {
+        XChangeBlock block(scene(), L"tip");
+        tip = joint(L"tip", joints[3], 0.5f);
+        animate(tip.Attribute(L"RotationX"), L"tipCurve", 0.5f);
+    }
+    EXPECT_EQ(interrupted.reads(graph()), FrameReads(graph()));
+    while (!interrupted.listUntil(graph(), past)) {
+    }
+    const std::vector<db::Attribute*> reads = interrupted.reads(graph());
+    EXPECT_EQ(reads, FrameReads(graph()));
+    EXPECT_NE(std::find(reads.begin(), reads.end(), tip.Attribute(L"RotationX").getAttribute()), reads.end());
+}
+
 } // namespace playback_schedule_test
 } // namespace KQX::test
