@@ -95,6 +95,7 @@ void XScene::Unregister()
         loop->removeTimerClient(this);
     // Its attributes go with the scene graph.
     m_playbackSchedule.reset();
+    m_readsListing = {};
     m_fixed.reset();
     XDatabase::Unregister();
 }

@@ -31,6 +31,7 @@
 /// (through the base) and its controllers; handles own nothing. GUI thread
 /// only.
 
+#include "core/application/XFrameReads.h"
 #include "core/application/XScenePlayback.h"
 #include "core/application/XSceneRenderCaches.h"
 #include "core/database/XDatabase.h"
@@ -48,6 +49,7 @@
 #include "widgets/mainloop/AppMainLoopClients.h"
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -667,7 +669,8 @@ public:
     XScene& GoToLastFrame();
     /// The main loop's tick; both arguments are ignored (the scene measures
     /// time itself). Playing: moves and commits the time. Otherwise asks the
-    /// renderer to update its zoom to fit.
+    /// renderer to update its zoom to fit and, while editing, builds the
+    /// playback schedule ahead of Play for at most PreparationSlice.
     void onAppMainLoopTick(unsigned int count, float elapsedMs) override;
     /// 1: the simulation (0) steps before playback within one tick.
     unsigned int getAppMainLoopTickPriority() const override { return TickPriority; }
@@ -682,7 +685,13 @@ public:
     bool IsPlaybackScheduled() const { return m_playbackScheduled; }
     /// The schedule of the frame's reads while playing scheduled; null
     /// otherwise. For tests that check it runs.
-    sg::FlatSchedule* PlaybackSchedule() const { return m_playbackSchedule.get(); }
+    sg::FlatSchedule* PlaybackSchedule() const { return IsPlaying() ? m_playbackSchedule.get() : nullptr; }
+    /// The longest a tick spends building the playback schedule while the
+    /// scene is edited: a click or a key waits for one slice at most.
+    static constexpr std::chrono::milliseconds PreparationSlice{4};
+    /// One slice of that build, until `deadline`; true once the schedule
+    /// stands for the scene as it is (false when playback is not scheduled).
+    bool PreparePlayback(std::chrono::steady_clock::time_point deadline);
 
     /// Tell the application's scene observers of the event (and for loaded,
     /// the Lua host after them).
@@ -718,11 +727,14 @@ private:
     float m_playStartTime = 0.0f;
     PlaybackClock m_playbackClock;
     bool m_playbackScheduled = true;
-    /// While playing (and scheduled): the schedule of the frame's reads.
-    /// It keeps no values and lists its targets anew whenever the structure
-    /// moved, so edits, undo, a cancel or a new scene leave nothing stale;
-    /// dropped when playback stops, which hands its attributes back.
+    /// While scheduled: the schedule of the frame's reads, built ahead of
+    /// Play while the scene is edited. It keeps no values and lists its
+    /// targets anew whenever the structure moved, so edits, undo, a cancel
+    /// or a new scene leave nothing stale; when playback stops it hands its
+    /// attributes back and keeps the order for the next Play.
     std::unique_ptr<sg::FlatSchedule> m_playbackSchedule;
+    /// Its targets, listed ahead of Play a slice at a time with it.
+    FrameReadsListing m_readsListing;
     // ---- end of modes, playback and change notifications --------------------
 };
 

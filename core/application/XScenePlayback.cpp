@@ -120,21 +120,31 @@ void XScene::startPlayback(XSceneMode mode)
 void XScene::SetPlaybackScheduled(bool on)
 {
     m_playbackScheduled = on;
-    if (!on || !IsPlaying()) {
+    if (!on) {
         m_playbackSchedule.reset();
         return;
     }
     if (!m_playbackSchedule)
         m_playbackSchedule = std::make_unique<sg::FlatSchedule>([this] {
-            return SceneGraph() ? FrameReads(*SceneGraph()) : std::vector<db::Attribute*>();
+            return SceneGraph() ? m_readsListing.reads(*SceneGraph()) : std::vector<db::Attribute*>();
         });
+}
+
+bool XScene::PreparePlayback(std::chrono::steady_clock::time_point deadline)
+{
+    if (!m_playbackScheduled || !SceneGraph())
+        return false;
+    SetPlaybackScheduled(true);
+    // The targets first: listing them at once took the most of a slice.
+    return m_readsListing.listUntil(*SceneGraph(), deadline) && m_playbackSchedule->buildUntil(deadline);
 }
 
 XScene& XScene::Stop()
 {
     if (m_sceneMode == PlayingForwardMode || m_sceneMode == PlayingReverseMode || m_sceneMode == SimulationMode) {
         m_sceneMode = InteractiveMode;
-        m_playbackSchedule.reset();
+        if (m_playbackSchedule)
+            m_playbackSchedule->handBackStates();
         EndChangeBlock(std::wstring());
     }
     return *this;
@@ -146,6 +156,10 @@ void XScene::onAppMainLoopTick(unsigned int, float)
         return;
     if (!IsPlaying()) {
         SceneGraph()->Renderer().updateZoomToFit();
+        // While editing, the order playback will evaluate in is built ahead
+        // of Play, a slice a tick, so that Play starts at once.
+        if (m_sceneMode == InteractiveMode)
+            PreparePlayback(std::chrono::steady_clock::now() + PreparationSlice);
         return;
     }
     const XSceneSettings settings = SceneSettings();

@@ -27,6 +27,9 @@
 // brought them up to date in the tick (XScene::SetPlaybackScheduled: one
 // pass in dependency order instead of a pull per read, as the program
 // plays). 0 to 2 play with the schedule switched off.
+//
+// BM_PlayStart times pressing Play on a scene just built, with the playback
+// schedule built ahead while the scene is edited or not.
 
 #include "core/application/XFrameReads.h"
 #include "core/bench/BenchApplication.h"
@@ -214,6 +217,49 @@ BENCHMARK(BM_PlaybackTick)
     ->ArgNames({"rigs", "between", "unbounded_walks"})
     ->ArgsProduct({{0, 10, 100}, {0, 1, 2, 3}, {0, 1}})
     ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+
+/// Pressing Play: Play and the first two ticks with the redraw's reads
+/// ("play_start", seconds), on a scene just built. With `prepared` 1 the
+/// scene is first left to the editing ticks that build the playback
+/// schedule ahead, one slice each (XScene::PreparePlayback), as a user who
+/// looks at the scene for a moment before pressing Play; "longest_slice"
+/// is then the longest of those slices, what a click or key may wait for
+/// while the scene is edited, and "slices" their count.
+void BM_PlayStart(benchmark::State& state)
+{
+    ApplicationScope app;
+    KQX::XScene& scene = app.scene();
+    buildScene(scene, static_cast<int>(state.range(0)));
+    const Reads reads(*scene.SceneGraph());
+    std::uint32_t now = 0;
+    scene.SetPlaybackClock([&now] { return now; });
+    double longestSlice = 0;
+    int slices = 0;
+    for (auto _ : state) {
+        for (bool built = state.range(1) == 0; !built; ++slices) {
+            const auto start = std::chrono::steady_clock::now();
+            built = scene.PreparePlayback(start + KQX::XScene::PreparationSlice);
+            longestSlice =
+                std::max(longestSlice, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        const auto start = std::chrono::steady_clock::now();
+        scene.Play();
+        for (int tick = 0; tick < 2; ++tick) {
+            now += 17;
+            scene.onAppMainLoopTick(1, 17.0f);
+            reads.read();
+        }
+        state.counters["play_start"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        scene.Stop();
+    }
+    state.counters["longest_slice"] = longestSlice;
+    state.counters["slices"] = slices;
+}
+BENCHMARK(BM_PlayStart)
+    ->ArgNames({"rigs", "prepared"})
+    ->ArgsProduct({{10, 50, 100}, {0, 1}})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,6 +30,8 @@
 #include "scenegraph/tests/support/LeafMembers.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -260,8 +262,19 @@ protected:
         }
     }
 
+    /// Play; `prepared` first gives the build of the schedule ahead a few
+    /// slices of the least a slice takes, as the program's editing ticks
+    /// between an edit and a click on Play (finished or not).
+    void startPlaying(bool prepared)
+    {
+        if (prepared)
+            for (int slice = 0; slice < 3; ++slice)
+                scene().PreparePlayback(std::chrono::steady_clock::time_point{});
+        scene().Play();
+    }
+
     /// The scenario, on a new scene with its shipped settings.
-    PlayedSteps play(bool scheduled)
+    PlayedSteps play(bool scheduled, bool prepared = false)
     {
         scene().New();
         scene().SetPlaybackScheduled(scheduled);
@@ -270,7 +283,7 @@ protected:
         buildRig();
         PlayedSteps run;
         record(run, "built");
-        scene().Play();
+        startPlaying(prepared);
         tick(run, "playing", 3);
         // An edit between ticks, written in the playback block.
         joints[2].SetTranslation(XVector3(1.0f, 0.75f, 0.25f));
@@ -288,7 +301,7 @@ protected:
         joints[0].SetTranslation(XVector3(0.25f, 0.5f, 0.0f));
         scene().CancelChangeBlock();
         record(run, "cancelled");
-        scene().Play();
+        startPlaying(prepared);
         tick(run, "playing after the cancel");
         scene().Stop();
         record(run, "stopped");
@@ -300,12 +313,12 @@ protected:
         for (const bool undo : {true, true, false}) {
             undo ? scene().Undo() : scene().Redo();
             record(run, undo ? "undone" : "redone");
-            scene().Play();
+            startPlaying(prepared);
             tick(run, undo ? "playing after undo" : "playing after redo");
             scene().Stop();
         }
         // A new scene while playing: its own objects are read from then on.
-        scene().Play();
+        startPlaying(prepared);
         tick(run, "before the new scene", 1);
         scene().New();
         tick(run, "after the new scene");
@@ -318,12 +331,9 @@ protected:
     XJoint joints[4];
 };
 
-TEST_F(PlaybackScheduleTest, ScheduledPlaybackAgreesWithPulledPlaybackAfterEveryStep)
+/// Each step of `scheduled` as `pulled` recorded it: states, values, reports.
+void expectSameSteps(const PlayedSteps& scheduled, const PlayedSteps& pulled)
 {
-    const PlayedSteps scheduled = play(true);
-    const PlayedSteps pulled = play(false);
-    EXPECT_GT(scheduled.scheduled, 0U) << "the schedule ran";
-    EXPECT_EQ(pulled.scheduled, 0U);
     ASSERT_EQ(scheduled.steps, pulled.steps);
     for (std::size_t i = 0; i < scheduled.steps.size(); ++i) {
         SCOPED_TRACE(scheduled.steps[i]);
@@ -343,6 +353,93 @@ TEST_F(PlaybackScheduleTest, ScheduledPlaybackAgreesWithPulledPlaybackAfterEvery
             }
         EXPECT_EQ(scheduled.reports[i], pulled.reports[i]);
     }
+}
+
+// Scheduled playback, with the schedule built at Play or partly ahead of
+// it while the scene is edited, each against the pull path.
+TEST_F(PlaybackScheduleTest, ScheduledPlaybackAgreesWithPulledPlaybackAfterEveryStep)
+{
+    const PlayedSteps scheduled = play(true);
+    const PlayedSteps prepared = play(true, true);
+    const PlayedSteps pulled = play(false);
+    EXPECT_GT(scheduled.scheduled, 0U) << "the schedule ran";
+    EXPECT_GT(prepared.scheduled, 0U) << "the schedule built ahead ran";
+    EXPECT_EQ(pulled.scheduled, 0U);
+    {
+        SCOPED_TRACE("built at Play");
+        expectSameSteps(scheduled, pulled);
+    }
+    {
+        SCOPED_TRACE("built ahead");
+        expectSameSteps(prepared, pulled);
+    }
+}
+
+// The curves' reads are listed from their members' connections, without
+// the relation caches: the same attributes in the same order as the cached
+// outputs of every member of every curve.
+TEST_F(PlaybackScheduleTest, FrameReadsListWhatTheCurvesCachedOutputsList)
+{
+    buildRig();
+    std::vector<db::Attribute*> expected;
+    graph().Renderer().listDrawnWorldMatrices(expected);
+    const std::size_t matrices = expected.size();
+    std::vector<sg::Node*> nodes;
+    graph().listAllNodes(nodes);
+    for (sg::Node* node : nodes)
+        if (node->isOfType(sg::AnimationNode::Def))
+            for (unsigned i = 0; i < node->getAttributeCount(); ++i) {
+                const std::vector<db::Attribute*>& fed = sg::Scene::getOutputAttributes(node->getAttribute(i));
+                expected.insert(expected.end(), fed.begin(), fed.end());
+            }
+    // Among them the three channels of each keyed joint.
+    for (int j = 0; j < 3; ++j)
+        for (const wchar_t* channel : {L"RotationX", L"RotationY", L"RotationZ"})
+            EXPECT_NE(std::find(expected.begin() + static_cast<std::ptrdiff_t>(matrices), expected.end(),
+                                joints[j].Attribute(channel).getAttribute()),
+                      expected.end());
+    EXPECT_EQ(FrameReads(graph()), expected);
+}
+
+// The reads listed a slice at a time, as the editing ticks list them ahead
+// of Play, are the reads listed at once; a structure change between slices
+// starts the listing afresh, and an unfinished listing answers by listing
+// at once.
+TEST_F(PlaybackScheduleTest, FrameReadsListedInSlicesAreTheReadsListedAtOnce)
+{
+    buildRig();
+    {
+        // More nodes than one slice looks at.
+        XChangeBlock block(scene(), L"chain");
+        XObject parent = joints[3];
+        for (int i = 0; i < 80; ++i) {
+            const XJoint link = joint(L"link" + std::to_wstring(i), parent, 0.1f);
+            animate(link.Attribute(L"RotationZ"), L"linkCurve" + std::to_wstring(i), 0.3f);
+            parent = link;
+        }
+    }
+    const auto past = std::chrono::steady_clock::time_point{};
+    FrameReadsListing listing;
+    int unfinished = 0;
+    while (!listing.listUntil(graph(), past))
+        ++unfinished;
+    EXPECT_GT(unfinished, 0) << "listed in more than one slice";
+    EXPECT_EQ(listing.reads(graph()), FrameReads(graph()));
+
+    FrameReadsListing interrupted;
+    ASSERT_FALSE(interrupted.listUntil(graph(), past));
+    XJoint tip;
+    {
+        XChangeBlock block(scene(), L"tip");
+        tip = joint(L"tip", joints[3], 0.5f);
+        animate(tip.Attribute(L"RotationX"), L"tipCurve", 0.5f);
+    }
+    EXPECT_EQ(interrupted.reads(graph()), FrameReads(graph()));
+    while (!interrupted.listUntil(graph(), past)) {
+    }
+    const std::vector<db::Attribute*> reads = interrupted.reads(graph());
+    EXPECT_EQ(reads, FrameReads(graph()));
+    EXPECT_NE(std::find(reads.begin(), reads.end(), tip.Attribute(L"RotationX").getAttribute()), reads.end());
 }
 
 } // namespace playback_schedule_test

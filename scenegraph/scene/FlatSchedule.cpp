@@ -17,56 +17,6 @@ namespace sg {
 
 namespace {
 
-/// Walks what the targets are computed from, each attribute once, and
-/// lists it in post-order; notes an attribute reached again while its own
-/// walk is open (a loop). One table holds each attribute reached: Open
-/// while its walk is open, then its position in the post-order.
-class PostOrderCollector : public AttributeVisitor {
-public:
-    explicit PostOrderCollector(std::size_t expected) { m_reached.reserve(expected); }
-
-    /// Walks from `target`, which is listed last unless listed already.
-    void collect(db::Attribute* target)
-    {
-        if (m_reached.find(target) != AttributePositionTable::Absent)
-            return;
-        preVisit(target);
-        visitAffectingAttributes(target);
-        postVisit(target);
-    }
-
-    bool preVisit(db::Attribute* attribute) override
-    {
-        const auto [held, inserted] = m_reached.insert(attribute, Open);
-        if (!inserted && *held == Open)
-            loops = true;
-        return inserted;
-    }
-    using AttributeVisitor::preVisit;
-    void postVisit(db::Attribute* attribute) override
-    {
-        *m_reached.insert(attribute, Open).first = static_cast<std::uint32_t>(postOrder.size());
-        postOrder.push_back(attribute);
-    }
-    using AttributeVisitor::postVisit;
-
-    /// The attribute's position in the post-order, or Absent when it is
-    /// not listed.
-    std::uint32_t positionOf(const db::Attribute* attribute) const
-    {
-        const std::uint32_t at = m_reached.find(attribute);
-        return at == Open ? AttributePositionTable::Absent : at;
-    }
-
-    std::vector<db::Attribute*> postOrder;
-    bool loops = false;
-
-private:
-    static constexpr std::uint32_t Open = AttributePositionTable::Absent - 1;
-
-    AttributePositionTable m_reached;
-};
-
 /// Lists what an update walk from an attribute offers first, entering
 /// nothing.
 class FirstOfferCollector : public AttributeVisitor {
@@ -119,60 +69,181 @@ private:
 
 } // namespace
 
+/// A build in progress: walks what the targets are computed from, each
+/// attribute once, and lists it in post-order; notes an attribute reached
+/// again while its own walk is open (a loop). One table holds each
+/// attribute reached: Open while its walk is open, then its position in the
+/// post-order. Then the ordered attributes are described one by one.
+class FlatSchedule::PendingBuild : public AttributeVisitor {
+public:
+    explicit PendingBuild(std::size_t expected) { m_reached.reserve(expected); }
+
+    /// Walks from `target`, which is listed last unless listed already.
+    void collect(db::Attribute* target)
+    {
+        if (m_reached.find(target) != AttributePositionTable::Absent)
+            return;
+        preVisit(target);
+        visitAffectingAttributes(target);
+        postVisit(target);
+    }
+
+    bool preVisit(db::Attribute* attribute) override
+    {
+        const auto [held, inserted] = m_reached.insert(attribute, Open);
+        if (!inserted && *held == Open)
+            loops = true;
+        return inserted;
+    }
+    using AttributeVisitor::preVisit;
+    void postVisit(db::Attribute* attribute) override
+    {
+        *m_reached.insert(attribute, Open).first = static_cast<std::uint32_t>(postOrder.size());
+        postOrder.push_back(attribute);
+    }
+    using AttributeVisitor::postVisit;
+
+    /// The attribute's position in the post-order, or Absent when it is
+    /// not listed.
+    std::uint32_t positionOf(const db::Attribute* attribute) const
+    {
+        const std::uint32_t at = m_reached.find(attribute);
+        return at == Open ? AttributePositionTable::Absent : at;
+    }
+
+    std::vector<db::Attribute*> postOrder;
+    bool loops = false;
+    /// The structure version the build stands at.
+    std::uint64_t version = 0;
+    /// The next target to walk from, and the next ordered attribute to
+    /// describe once every target is walked.
+    std::size_t nextTarget = 0;
+    std::uint32_t nextEntry = 0;
+    bool collected = false;
+
+private:
+    static constexpr std::uint32_t Open = AttributePositionTable::Absent - 1;
+
+    AttributePositionTable m_reached;
+};
+
+FlatSchedule::FlatSchedule(TargetList targets) : m_listTargets(std::move(targets)) {}
+
+FlatSchedule::~FlatSchedule() = default;
+
 void FlatSchedule::rebuildIfStale()
 {
-    if (!m_built || m_builtAt != RecordedWalk::structureVersion())
-        rebuild();
+    if (!isCurrent()) {
+        if (!m_pending || m_pending->version != RecordedWalk::structureVersion())
+            startBuild();
+        continueBuild(nullptr);
+    }
+    if (!m_held)
+        holdStates();
 }
 
-void FlatSchedule::rebuild()
+bool FlatSchedule::buildUntil(std::chrono::steady_clock::time_point deadline)
+{
+    if (isCurrent())
+        return true;
+    if (!m_pending || m_pending->version != RecordedWalk::structureVersion())
+        startBuild();
+    return continueBuild(&deadline);
+}
+
+void FlatSchedule::handBackStates()
+{
+    m_states.release();
+    m_held = false;
+}
+
+void FlatSchedule::startBuild()
 {
     // Handed back before anything is walked: the words are the truth
     // until the new order holds its attributes.
-    m_states.release();
+    handBackStates();
+    m_built = false;
     m_targets = m_listTargets();
     // The last order's size foretells this one's: the table is sized once.
-    PostOrderCollector collector(m_order.size());
-    for (db::Attribute* target : m_targets)
-        collector.collect(target);
-    m_order = std::move(collector.postOrder);
-    m_loops = collector.loops;
-    m_targetAt.clear();
-    for (const db::Attribute* target : m_targets)
-        m_targetAt.push_back(collector.positionOf(target));
-    m_facts.clear();
-    m_inputs.clear();
-    m_isSource.clear();
-    m_sources.clear();
-    m_sourcesCleanAt = 0;
-    m_firstOffer.clear();
-    m_offers.clear();
-    m_firstFedOffer.clear();
-    m_fedOffers.clear();
-    m_passAt.clear();
-    m_facts.reserve(m_order.size());
-    m_firstOffer.reserve(m_order.size() + 1);
-    for (db::Attribute* attribute : m_order) {
-        m_facts.push_back(RecordedAffectingWalk::factsOf(*attribute));
-        m_inputs.push_back(m_facts.back() & AssignsInput ? AssignedUserdata::of(*attribute).cachedInput() : nullptr);
-        const bool source = isKnownSource(*attribute);
-        m_isSource.push_back(source ? 1 : 0);
-        if (source)
-            m_sources.push_back(static_cast<std::uint32_t>(m_isSource.size() - 1));
-        m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
-        FirstOfferCollector first;
-        first.visitAffectingAttributes(attribute);
-        // Every offer was walked from the attribute, so it is listed; a
-        // relation that answered otherwise the second time leaves the
-        // schedule to the reads.
-        for (const db::Attribute* offer : first.offers) {
-            const std::uint32_t listed = collector.positionOf(offer);
-            if (listed == AttributePositionTable::Absent)
-                m_loops = true;
-            else
-                m_offers.push_back(listed);
-        }
+    m_pending = std::make_unique<PendingBuild>(m_order.size());
+    m_pending->version = RecordedWalk::structureVersion();
+}
+
+bool FlatSchedule::continueBuild(const std::chrono::steady_clock::time_point* deadline)
+{
+    PendingBuild& build = *m_pending;
+    const auto pastDeadline = [deadline] { return deadline && std::chrono::steady_clock::now() >= *deadline; };
+    // Finding relations fills records but changes no structure; the version
+    // as the slice leaves it is the one the next slice goes on from.
+    const auto pause = [&build] {
+        build.version = RecordedWalk::structureVersion();
+        return false;
+    };
+    while (build.nextTarget < m_targets.size()) {
+        build.collect(m_targets[build.nextTarget++]);
+        if (pastDeadline())
+            return pause();
     }
+    if (!build.collected) {
+        build.collected = true;
+        m_order = std::move(build.postOrder);
+        m_loops = build.loops;
+        m_targetAt.clear();
+        for (const db::Attribute* target : m_targets)
+            m_targetAt.push_back(build.positionOf(target));
+        m_facts.clear();
+        m_inputs.clear();
+        m_isSource.clear();
+        m_sources.clear();
+        m_sourcesCleanAt = 0;
+        m_firstOffer.clear();
+        m_offers.clear();
+        m_firstFedOffer.clear();
+        m_fedOffers.clear();
+        m_passAt.clear();
+        m_facts.reserve(m_order.size());
+        m_firstOffer.reserve(m_order.size() + 1);
+    }
+    // The clock is asked once a run of entries: each is a few lookups.
+    constexpr std::uint32_t EntriesBetweenLooks = 256;
+    while (build.nextEntry < m_order.size()) {
+        describeEntry(build.nextEntry++, build);
+        if (build.nextEntry % EntriesBetweenLooks == 0 && pastDeadline())
+            return pause();
+    }
+    finishBuild();
+    m_builtAt = RecordedWalk::structureVersion();
+    m_built = true;
+    m_pending.reset();
+    return true;
+}
+
+void FlatSchedule::describeEntry(std::uint32_t at, const PendingBuild& build)
+{
+    db::Attribute* attribute = m_order[at];
+    m_facts.push_back(RecordedAffectingWalk::factsOf(*attribute));
+    m_inputs.push_back(m_facts.back() & AssignsInput ? AssignedUserdata::of(*attribute).cachedInput() : nullptr);
+    const bool source = isKnownSource(*attribute);
+    m_isSource.push_back(source ? 1 : 0);
+    if (source)
+        m_sources.push_back(at);
+    m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
+    FirstOfferCollector first;
+    first.visitAffectingAttributes(attribute);
+    // Every offer was walked from the attribute, so it is listed; a
+    // relation that answered otherwise the second time leaves the
+    // schedule to the reads.
+    for (const db::Attribute* offer : first.offers) {
+        const std::uint32_t listed = build.positionOf(offer);
+        if (listed == AttributePositionTable::Absent)
+            m_loops = true;
+        else
+            m_offers.push_back(listed);
+    }
+}
+
+void FlatSchedule::finishBuild()
+{
     m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
     std::vector<std::uint8_t> isTarget(m_order.size(), 0);
     for (const std::uint32_t at : m_targetAt)
@@ -188,18 +259,21 @@ void FlatSchedule::rebuild()
     }
     m_firstFedOffer.push_back(static_cast<std::uint32_t>(m_fedOffers.size()));
     m_entered.assign(m_order.size(), 0);
-    if (!m_loops) {
-        // Sources stay with their words: the passes skip them while the
-        // source epoch says they are clean, and the computes that read them
-        // test them on every evaluation (a curve its nine key arrays), where
-        // the word is one line and the byte one more.
-        std::vector<db::Attribute*> held = m_order;
-        for (const std::uint32_t source : m_sources)
-            held[source] = nullptr;
-        m_states.hold(held);
-    }
-    m_builtAt = RecordedWalk::structureVersion();
-    m_built = true;
+}
+
+void FlatSchedule::holdStates()
+{
+    m_held = true;
+    if (m_loops)
+        return;
+    // Sources stay with their words: the passes skip them while the
+    // source epoch says they are clean, and the computes that read them
+    // test them on every evaluation (a curve its nine key arrays), where
+    // the word is one line and the byte one more.
+    std::vector<db::Attribute*> held = m_order;
+    for (const std::uint32_t source : m_sources)
+        held[source] = nullptr;
+    m_states.hold(held);
 }
 
 const std::vector<db::Attribute*>& FlatSchedule::order()

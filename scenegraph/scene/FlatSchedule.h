@@ -45,13 +45,23 @@
 /// of the owner at every rebuild (an undo or a cancel may bring members back
 /// as new objects, and raises the structure version when it does); one
 /// thread, like every database (Database.h).
+///
+/// The order may be built ahead of its first use in slices (buildUntil),
+/// between which the owner's program goes on: each slice goes on from where
+/// the last stopped while the structure version stays where that one left
+/// it, and starts afresh when it moved. A slice finds the relations and
+/// fills the records as the whole build would, and changes nothing else:
+/// the states are taken at the first use (evaluate, order, pullsEverything)
+/// and may be handed back between uses (handBackStates), the order kept.
 
 #include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/ScheduledStates.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -66,9 +76,21 @@ public:
     /// Lists the attributes to bring up to date, as they are now.
     using TargetList = std::function<std::vector<db::Attribute*>()>;
 
-    explicit FlatSchedule(TargetList targets) : m_listTargets(std::move(targets)) {}
+    explicit FlatSchedule(TargetList targets);
+    ~FlatSchedule();
     FlatSchedule(const FlatSchedule&) = delete;
     FlatSchedule& operator=(const FlatSchedule&) = delete;
+
+    /// Builds the order ahead of its use until `deadline`, going on with
+    /// the build the last call left when the structure version is still
+    /// where it was; true once the order stands at the current version. A
+    /// slice takes at least the walk from one target, or a run of the
+    /// ordered attributes, past the deadline at most that.
+    bool buildUntil(std::chrono::steady_clock::time_point deadline);
+    /// Writes the states it holds back into their attributes' words and
+    /// hands them back, keeping the order: between uses (playbacks) the
+    /// words are the truth; the next use takes them again.
+    void handBackStates();
 
     /// Brings every dirty target up to date, and what it is computed from,
     /// rebuilding the order first when the structure changed.
@@ -88,8 +110,23 @@ public:
     Counts lastCounts() const { return m_counts; }
 
 private:
+    class PendingBuild;
+
+    /// Builds the order when it is stale, and takes the states.
     void rebuildIfStale();
-    void rebuild();
+    /// True when the order was built at the current structure version.
+    bool isCurrent() const { return m_built && m_builtAt == RecordedWalk::structureVersion(); }
+    /// Starts a build: hands the states back and lists the targets.
+    void startBuild();
+    /// Goes on with the build in progress until `deadline` (to the end
+    /// without one); true when it ended.
+    bool continueBuild(const std::chrono::steady_clock::time_point* deadline);
+    /// The positions, offers and facts of the ordered attribute at `at`.
+    void describeEntry(std::uint32_t at, const PendingBuild& build);
+    /// The arrays made from the described entries, once all are.
+    void finishBuild();
+    /// Takes the states of the ordered attributes (none when the order loops).
+    void holdStates();
     /// Marks in m_entered what the update walks from the targets would
     /// enter; true when every source was known clean, so that none is
     /// entered and the passes may go over m_passAt and m_fedOffers.
@@ -145,6 +182,10 @@ private:
     /// The source epoch at which every source was found clean; 0 for none.
     std::uint64_t m_sourcesCleanAt = 0;
     Counts m_counts;
+    /// The build in progress (buildUntil), or null.
+    std::unique_ptr<PendingBuild> m_pending;
+    /// True while m_states holds the order's attributes.
+    bool m_held = false;
     /// The evaluation state of the entries, by position; declared last, so
     /// that it hands the attributes back first.
     ScheduledStates m_states;
