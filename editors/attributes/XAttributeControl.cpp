@@ -311,11 +311,26 @@ void XAttributeControl::initializeAttributePanelBuilder(wxUtils::PanelBuilder& b
     builder.beginVSizer(1, wxEXPAND);
 }
 
+namespace {
+/// Sets a flag for its lifetime.
+class AttributePaneBuildScope {
+public:
+    explicit AttributePaneBuildScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~AttributePaneBuildScope() { m_flag = false; }
+    AttributePaneBuildScope(const AttributePaneBuildScope&) = delete;
+    AttributePaneBuildScope& operator=(const AttributePaneBuildScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+} // namespace
+
 void XAttributeControl::buildAttributeControls()
 {
     // Frozen from the old panel's removal to the new one's layout, so the
     // pane never shows itself empty or half built.
     const wxWindowUpdateLocker frozen(this);
+    const AttributePaneBuildScope building(m_building);
     resetAttributePanel();
     {
         wxUtils::PanelBuilder builder(this, XEditor::PanelBuilderBorder);
@@ -584,7 +599,11 @@ void XAttributeControl::onRollupSectionExpandCollapse(wxUtils::KQRollupSectionEv
             section->InvalidateBestSize();
         m_scrollWindow->Layout();
         m_scrollWindow->Refresh(true);
-        m_scrollWindow->Update();
+        // A section opened by the user shows at once; one opened as the
+        // pane is built waits for the build's one repaint (painting now
+        // would paint every pending change of the whole window).
+        if (!m_building)
+            m_scrollWindow->Update();
     }
     event.Skip();
 }

@@ -246,6 +246,9 @@ private:
     KQutils::Vector<KQX::XObject> m_shownObjects;
     int m_keptScrollY = 0;
     int m_buildCount = 0;
+    /// Inside buildAttributeControls, which lays the pane out and repaints
+    /// it once at its end.
+    bool m_building = false;
     wxUtils::KQScrollWindow* m_scrollWindow = nullptr; ///< a child window
     XAttributeListControl* m_currentList = nullptr;
     std::vector<Section> m_sections;

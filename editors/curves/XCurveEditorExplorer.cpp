@@ -63,7 +63,6 @@ void XCurveEditorExplorer::updateCurveEditor()
                     if (attribute->IsSelected() || set->IsSelected() || type->IsSelected())
                         addCurvesOf(*attribute);
     m_control->ZoomToFit();
-    m_control->Update();
     m_control->Refresh();
 }
 

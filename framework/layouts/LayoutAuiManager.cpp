@@ -14,6 +14,8 @@ LayoutAuiManager::LayoutAuiManager(unsigned flags) : wxAuiManager(nullptr, flags
     // The docking manager ends sash and pane drags on the button's release;
     // the notice is queued so that it follows the manager's own handling.
     Bind(wxEVT_LEFT_UP, &LayoutAuiManager::onMouseUp, this);
+    // Bound handlers come before the docking manager's own table.
+    Bind(wxEVT_SIZE, &LayoutAuiManager::onManagedWindowSize, this);
 }
 
 LayoutAuiManager::~LayoutAuiManager() = default;
@@ -48,6 +50,16 @@ void LayoutAuiManager::onMouseUp(wxMouseEvent& event)
 {
     event.Skip();
     queue(EVT_AUI_LAYOUT_UPDATED);
+}
+
+void LayoutAuiManager::onManagedWindowSize(wxSizeEvent& event)
+{
+    const wxObject* window = GetManagedWindow();
+    if (window && event.GetEventObject() == window && window == m_laidOutWindow && event.GetSize() == m_laidOutSize)
+        return; // laid out for this size already
+    m_laidOutWindow = window;
+    m_laidOutSize = event.GetSize();
+    event.Skip();
 }
 
 void LayoutAuiManager::queue(wxEventType type)

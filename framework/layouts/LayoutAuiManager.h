@@ -9,6 +9,13 @@
 ///   resized or moved (its stored size and position have been taken then).
 /// Queued notices of one burst of changes are merged into one. Both events
 /// are wxAuiManagerEvents with the pane (when known) and this manager.
+///
+/// A size event of the managed window makes the docking manager lay out
+/// every pane and repaint the whole window before it returns. The toolkit
+/// sends one, of an unchanged size, whenever a control inside a pane asks
+/// for its size again (a pane that builds new controls does at every
+/// selection); only a size other than the one the panes were last laid out
+/// for reaches the docking manager.
 
 #include <wx/aui/framemanager.h>
 
@@ -31,11 +38,15 @@ public:
 
 private:
     void onMouseUp(wxMouseEvent& event);
+    void onManagedWindowSize(wxSizeEvent& event);
     void queue(wxEventType type);
     void send(wxEventType type, wxAuiPaneInfo* pane = nullptr);
 
     bool m_layoutQueued = false;
     bool m_resizeQueued = false;
+    /// The managed window and its size at the last layout a size event made.
+    const wxObject* m_laidOutWindow = nullptr;
+    wxSize m_laidOutSize = wxDefaultSize;
 };
 
 } // namespace VEK

@@ -11,6 +11,7 @@
 #include "widgets/menus/KQMenu.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 
 #include <algorithm>
@@ -563,6 +564,65 @@ TEST_F(LayoutManagerTest, DockingManagerChangesAreRecordedOnceQueued)
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(layout->database->getUndoStackSize(), steps + 1);
     EXPECT_NE(readFile(file("New Layout")).find("700"), std::string::npos);
+}
+
+// The toolkit sends the managed window a size event of its unchanged size
+// whenever a control in a pane asks for its size again; the panes stay where
+// a full layout puts them, and only a new size lays out and repaints.
+TEST_F(LayoutManagerTest, OnlyANewSizeOfTheManagedWindowLaysThePanesOutAndRepaints)
+{
+    const std::vector<std::pair<wxString, wxDirection>> docked = {
+        {"Scene", wxLEFT}, {"Curves", wxBOTTOM}, {"Attributes", wxRIGHT}};
+    int paints = 0;
+    for (const auto& [name, side] : docked) {
+        wxWindow* window = addWindow(name);
+        window->Bind(wxEVT_PAINT, [window, &paints](wxPaintEvent&) {
+            wxPaintDC dc(window);
+            ++paints;
+        });
+        wxAuiPaneInfo info;
+        info.Direction(side).Caption(name).BestSize(150, 120);
+        ASSERT_TRUE(manager->showWindow(name, true, &info));
+    }
+    const auto placements = [&] {
+        std::vector<wxRect> rects;
+        for (const auto& entry : docked) {
+            const wxWindow* window = manager->getWindow(entry.first);
+            rects.push_back(wxRect(window->GetScreenPosition(), window->GetSize()));
+        }
+        return rects;
+    };
+    const auto sendSize = [&](const wxSize& size) {
+        area->SetSize(size);
+        wxSizeEvent event(area->GetSize(), area->GetId());
+        event.SetEventObject(area);
+        area->GetEventHandler()->ProcessEvent(event);
+        area->Update();
+        wxTheApp->Yield(true);
+    };
+    struct Step {
+        wxSize size;
+        bool laidOut;
+    };
+    const wxSize first = area->GetSize(), other(first.x - 120, first.y - 90);
+    const Step steps[] = {{other, true}, {other, false}, {first, true}, {first, false}, {other, true}, {other, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(wxString::Format("%dx%d", step.size.x, step.size.y).ToStdString());
+        wxTheApp->Yield(true);
+        paints = 0;
+        const std::vector<wxRect> before = placements();
+        sendSize(step.size);
+        const std::vector<wxRect> after = placements();
+        if (step.laidOut) {
+            EXPECT_GT(paints, 0) << "a new size repaints the panes";
+        } else {
+            EXPECT_EQ(paints, 0) << "an unchanged size repaints nothing";
+            EXPECT_EQ(after, before);
+        }
+        // Where a full layout puts them.
+        manager->getAuiManager().Update();
+        EXPECT_EQ(placements(), after);
+    }
 }
 
 } // namespace layout_manager_test

@@ -160,7 +160,14 @@ wxSize TreeControl::getContentSize() const
 void TreeControl::doComputeBounds(wxDC& dc)
 {
     m_laidOutRows.clear();
-    dc.SetFont(treeFont(false));
+    const wxFont& regular = treeFont(false);
+    const wxFont& bold = treeFont(true);
+    if (m_measureGeneration == 0 || regular != m_measuredFonts[0] || bold != m_measuredFonts[1]) {
+        m_measuredFonts[0] = regular;
+        m_measuredFonts[1] = bold;
+        ++m_measureGeneration; // every text is measured again
+    }
+    dc.SetFont(regular);
     if (m_root) {
         int x = getColumnOffsetX(m_treeColumn) + 5;
         int y = 0;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <wx/cursor.h>
+#include <wx/font.h>
 
 #include <memory>
 #include <vector>
@@ -277,6 +278,10 @@ private:
     /// when each starts no higher than the one before.
     std::vector<TreeItem*> m_laidOutRows;
     bool m_rowsInTopOrder = false;
+    /// The label fonts (regular, bold) of the last layout; measured text
+    /// sizes hold while they and the measuring generation stay.
+    wxFont m_measuredFonts[2];
+    unsigned m_measureGeneration = 0;
     int m_tallestRow = 0;
     int m_treeColumn = 0;
     int m_itemHeight = 17;

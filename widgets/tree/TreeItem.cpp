@@ -257,8 +257,10 @@ void TreeItem::AssignUserData(TreeItemData* data)
 
 void TreeItem::SetLabel(const wxString& label)
 {
-    if (Cell* own = cell(treeColumn()))
+    if (Cell* own = cell(treeColumn())) {
         own->text = label;
+        own->measuredIn = 0;
+    }
     dirtyTreeBounds();
     redrawTree();
 }
@@ -278,6 +280,7 @@ void TreeItem::setColumnText(unsigned column, const wxString& text)
 {
     if (Cell* c = cell(static_cast<int>(column))) {
         c->text = text;
+        c->measuredIn = 0;
         dirtyTreeBounds();
     }
 }

@@ -182,7 +182,15 @@ private:
         wxString text;
         wxColour colour;
         CheckState check = KQColumnItemAttr::CheckStateNone;
+        /// The text's size as last measured: valid while `measuredIn` is the
+        /// tree's measuring generation and the item's boldness is `measuredBold`.
+        wxSize measured;
+        unsigned measuredIn = 0;
+        bool measuredBold = false;
     };
+    /// The cell's text size in the label font, measured once per text,
+    /// boldness and tree fonts.
+    wxSize textExtent(Cell& cell, wxDC& dc);
     const Cell* cell(int column) const { return isValidIndex(column) ? &m_cells[column] : nullptr; }
     Cell* cell(int column) { return isValidIndex(column) ? &m_cells[column] : nullptr; }
     int treeColumn() const;

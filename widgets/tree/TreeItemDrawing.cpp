@@ -34,18 +34,9 @@ void TreeItem::computeBounds(int& x, int& y, wxDC& dc)
         m_tree->m_laidOutRows.push_back(this);
     m_x = x;
     m_y = y;
-    auto measure = [&](const wxString& text) {
-        if (m_bold) {
-            const wxFont kept = dc.GetFont();
-            dc.SetFont(labelFont(true));
-            const wxSize size = dc.GetTextExtent(text);
-            dc.SetFont(kept);
-            return size;
-        }
-        return dc.GetTextExtent(text);
-    };
     const int own = treeColumn();
-    const wxSize label = measure(GetLabel());
+    Cell* ownCell = cell(own);
+    const wxSize label = ownCell ? textExtent(*ownCell, dc) : dc.GetTextExtent(wxString());
     m_textWidth = label.x;
     m_textHeight = label.y;
 
@@ -57,10 +48,10 @@ void TreeItem::computeBounds(int& x, int& y, wxDC& dc)
     for (int j = 0; j < static_cast<int>(m_cells.size()); ++j) {
         if (j == own)
             continue;
-        const Cell& c = m_cells[j];
+        Cell& c = m_cells[j];
         wxSize size(0, 0);
         if (!c.text.empty())
-            size = measure(c.text);
+            size = textExtent(c, dc);
         if (c.image != -1)
             size.x += getTextSpacerSize() + image.x;
         size.x += 15;
@@ -98,6 +89,24 @@ void TreeItem::computeBounds(int& x, int& y, wxDC& dc)
         m_x = 0;
         m_y += SeparatorHeight;
     }
+}
+
+wxSize TreeItem::textExtent(Cell& c, wxDC& dc)
+{
+    const unsigned generation = m_tree->m_measureGeneration;
+    if (c.measuredIn == generation && c.measuredBold == m_bold)
+        return c.measured;
+    if (m_bold) {
+        const wxFont kept = dc.GetFont();
+        dc.SetFont(labelFont(true));
+        c.measured = dc.GetTextExtent(c.text);
+        dc.SetFont(kept);
+    } else {
+        c.measured = dc.GetTextExtent(c.text);
+    }
+    c.measuredIn = generation;
+    c.measuredBold = m_bold;
+    return c.measured;
 }
 
 wxRect TreeItem::GetLabelBoundingRect() const

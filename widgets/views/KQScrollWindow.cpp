@@ -103,7 +103,11 @@ bool KQScrollWindow::updateScrollBar(KQScrollBar* bar, wxBoxSizer* box, int tota
     if (total <= page) {
         if (!bar)
             return false;
-        bar->setScrollRange(total, total, true); // the thumb covers the range: disabled
+        // The thumb covers the range: disabled. Repainted with the rest: an
+        // immediate paint here would paint the whole window's pending
+        // changes in the middle of this layout.
+        bar->setScrollRange(total, total, false);
+        bar->Refresh();
         const bool wasShown = bar->IsShown();
         if (hideBox)
             box->ShowItems(false); // with the buttons beside the bar

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 
 #include <cstdint>
@@ -221,6 +222,37 @@ TEST_F(AttributePaneTest, TheUnlabelledSectionStaysOpenAcrossAnEditAndReselectio
     selectObjects({b});
     selectObjects({a});
     EXPECT_TRUE(control().Sections()[0].section->isExpanded()) << "after reselection";
+}
+
+// A section the pane reopens as it is built (it was left open) waits for the
+// build's one repaint: painting it at once painted every pending change of
+// the whole window (the viewport with it) at each selection.
+TEST_F(AttributePaneTest, ASectionReopenedByABuildPaintsNothingBeforeThePaintPass)
+{
+    const KQX::XObject a = make(KQX::XJoint::TypeID, L"a");
+    const KQX::XObject b = make(KQX::XJoint::TypeID, L"b");
+    auto* neighbour = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(40, 40));
+    int paints = 0;
+    neighbour->Bind(wxEVT_PAINT, [neighbour, &paints](wxPaintEvent&) {
+        wxPaintDC dc(neighbour);
+        ++paints;
+    });
+    selectObjects({a});
+    control().Sections()[0].section->expand(true);
+    for (const KQX::XObject& object : {b, a}) {
+        wxTheApp->Yield(true);
+        neighbour->Refresh();
+        paints = 0;
+        selectObjects({object});
+        ASSERT_EQ(control().Sections().size(), 1u);
+        EXPECT_TRUE(control().Sections()[0].section->isExpanded());
+        EXPECT_EQ(paints, 0) << "painted inside the build";
+        for (int round = 0; round < 100 && paints == 0; ++round) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        EXPECT_GT(paints, 0) << "the pending paint still comes";
+    }
 }
 
 /// The pane short enough that the joint's rows need scrolling.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -112,6 +113,62 @@ protected:
     std::vector<std::string> events;
     bool vetoChecks = false;
 };
+
+// Text sizes are measured once per text, boldness and font: after any change
+// the rows lie where a tree measuring everything afresh puts them.
+TEST_F(TreeControlTest, RowsLaidOutWithKeptTextSizesLieWhereAFreshlyMeasuredTreePutsThem)
+{
+    struct Row {
+        std::string label;
+        bool bold;
+    };
+    const auto build = [&](TC* tree, const std::vector<Row>& rows) {
+        auto* root = new TreeItem("root", *tree);
+        tree->SetRoot(root);
+        std::vector<TreeItem*> made;
+        for (const Row& row : rows) {
+            TreeItem* parent = made.empty() || made.size() % 3 == 0 ? root : made.back();
+            made.push_back(new TreeItem(row.label, *tree));
+            parent->AddChild(made.back());
+            made.back()->setBold(row.bold);
+        }
+        return made;
+    };
+    const auto rects = [&](TC* tree, const std::vector<TreeItem*>& made) {
+        layOut(tree);
+        std::vector<wxRect> out;
+        for (const TreeItem* item : made)
+            out.push_back(item->GetLabelBoundingRect());
+        return out;
+    };
+    std::vector<Row> rows = {{"a", false}, {"bb", false}, {"ccc", true}, {"d", false}, {"eeeee", false}};
+    show();
+    TC* kept = makeTree(0);
+    const std::vector<TreeItem*> keptItems = build(kept, rows);
+    rects(kept, keptItems);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a longer label", [&] { rows[1].label = "a much longer label"; keptItems[1]->SetLabel(rows[1].label); }},
+        {"bold", [&] { rows[0].bold = true; keptItems[0]->setBold(true); }},
+        {"not bold", [&] { rows[2].bold = false; keptItems[2]->setBold(false); }},
+        {"a shorter label", [&] { rows[4].label = "e"; keptItems[4]->SetLabel(rows[4].label); }},
+        {"fixed-width font", [&] { kept->setKQStyle(TC::KQTR_FIXED_WIDTH_FONT); }},
+        {"the same text again", [&] { keptItems[3]->SetLabel(rows[3].label); }},
+    };
+    long freshStyle = 0;
+    for (const Step& step : steps) {
+        step.change();
+        if (std::strcmp(step.what, "fixed-width font") == 0)
+            freshStyle = TC::KQTR_FIXED_WIDTH_FONT;
+        TC* fresh = makeTree(freshStyle);
+        const std::vector<TreeItem*> freshItems = build(fresh, rows);
+        EXPECT_EQ(rects(kept, keptItems), rects(fresh, freshItems)) << step.what;
+        fresh->Destroy();
+    }
+}
 
 TEST_F(TreeControlTest, LabelsImagesAndRowsAreLaidOutByLevel)
 {

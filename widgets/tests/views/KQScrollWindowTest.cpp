@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
@@ -81,6 +82,35 @@ TEST_F(KQScrollWindowTest, BarsAppearOnlyWhileTheContentExceedsThePage)
     EXPECT_EQ(bare->getLeftPanelBar(), nullptr);
     bare->setScrollablePanelSize(wxSize(500, 500));
     EXPECT_EQ(bare->getScrollablePanel()->getPageSize(), wxSize(200, 150));
+}
+
+// A bar hidden or disabled by a layout is repainted with the rest of the
+// window: painting at once would paint every pending change of the whole
+// window in the middle of the layout (a pane rebuilding its controls did at
+// each selection, painting the viewport with it).
+TEST_F(KQScrollWindowTest, ALayoutThatDisablesABarPaintsNothingBeforeTheNextPaintPass)
+{
+    SW* window = makeWindow(SW::KQSW_VERTICAL_SCROLLBAR | SW::KQSW_HORIZONTAL_SCROLLBAR);
+    auto* neighbour = new wxWindow(host, wxID_ANY, wxPoint(220, 10), wxSize(100, 100));
+    int paints = 0;
+    neighbour->Bind(wxEVT_PAINT, [neighbour, &paints](wxPaintEvent&) {
+        wxPaintDC dc(neighbour);
+        ++paints;
+    });
+    show(window);
+    for (const wxSize content : {wxSize(100, 400), wxSize(300, 100)}) {
+        window->setScrollablePanelSize(content);
+        test::settleFor(100);
+        ASSERT_TRUE(shown(window->getVerticalScrollBar()) || shown(window->getHorizontalScrollBar()));
+        neighbour->Refresh();
+        paints = 0;
+        window->setScrollablePanelSize(wxSize(100, 100));
+        EXPECT_FALSE(shown(window->getVerticalScrollBar()));
+        EXPECT_FALSE(shown(window->getHorizontalScrollBar()));
+        EXPECT_EQ(paints, 0) << "painted inside the layout";
+        test::settleUntil([&] { return paints > 0; });
+        EXPECT_GT(paints, 0) << "the pending paint still comes";
+    }
 }
 
 TEST_F(KQScrollWindowTest, ChildMadeAfterCreateScrollsWithTheContentAndSeesContentCoordinates)
