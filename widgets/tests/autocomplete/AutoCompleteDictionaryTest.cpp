@@ -1,5 +1,5 @@
-#include "platform/kqutils/StringUtils.h"
 #include "widgets/autocomplete/AutoCompleteDictionary.h"
+#include "platform/kqutils/StringUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -94,10 +94,9 @@ TEST(AutoCompleteDictionaryTest, SortingOrdersAsTheLoweredWordsCompare)
     // prefixes, the neighbours of the letters' codes ('@', '[', '_', '`',
     // '{') after a letter, and letters outside ASCII, which keep their codes.
     const std::vector<std::wstring> words = {
-        L"app.Quit", L"app.quit", L"App.load", L"zeta", L"Zeta",  L"_under", L"[x",   L"a@t",          L"a`t",
-        L"a{t",      L"a[t",      L"a_t",      L"aZt",  L"azt",   L"ab",     L"aB",   L"Ab",           L"a",
-        L"A",        L"abc",      L"ABC",      L"abd",  L"Abc.D", L"abc.d",  L"r\u00e4", L"r\u00c4", L"R\u00e4",
-        L"zz",       L"Z",        L"y9",       L"Y10"};
+        L"app.Quit", L"app.quit", L"App.load", L"zeta",    L"Zeta",    L"_under", L"[x", L"a@t", L"a`t", L"a{t", L"a[t",
+        L"a_t",      L"aZt",      L"azt",      L"ab",      L"aB",      L"Ab",     L"a",  L"A",   L"abc", L"ABC", L"abd",
+        L"Abc.D",    L"abc.d",    L"r\u00e4",  L"r\u00c4", L"R\u00e4", L"zz",     L"Z",  L"y9",  L"Y10"};
     AutoCompleteDictionary dictionary;
     for (const std::wstring& word : words)
         dictionary.AddEntry(word, L"nil", L"", L"", -1, false);
@@ -117,7 +116,7 @@ TEST(AutoCompleteDictionaryTest, SaveThenLoadReproducesEveryOverload)
     original.load(std::vector<std::wstring>{L"nil print (e1, e2, ...) prints values", L"nil print (e) one",
                                             L"file io.stderr descriptor", L"string text (x) caf\u00e9 au lait"});
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                      ("kalvora_dictionary_roundtrip-" + std::to_string(::getpid()) + ".txt");
+                                       ("kalvora_dictionary_roundtrip-" + std::to_string(::getpid()) + ".txt");
     ASSERT_TRUE(original.save(path.wstring()));
     AutoCompleteDictionary copy;
     ASSERT_TRUE(copy.load(path.wstring()));
