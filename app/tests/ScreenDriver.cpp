@@ -1,7 +1,8 @@
 #include "app/tests/ScreenDriver.h"
+#include "app/tests/ServerInput.h"
 #include "widgets/tests/ScreenCapture.h"
 
-#include <wx/uiaction.h>
+#include <wx/mousestate.h>
 #include <wx/utils.h>
 
 #include <X11/XKBlib.h>
@@ -250,24 +251,23 @@ void settle(int milliseconds) { wxMilliSleep(static_cast<unsigned long>(millisec
 
 void moveMouse(const wxPoint& at)
 {
-    wxUIActionSimulator().MouseMove(at);
+    server_input::movePointer(at);
     settle(150);
 }
 
 void click(const wxPoint& at)
 {
-    wxUIActionSimulator input;
-    input.MouseMove(at);
+    server_input::movePointer(at);
     settle(150);
-    input.MouseDown();
+    server_input::button(wxMOUSE_BTN_LEFT, true);
     settle(100);
-    input.MouseUp();
+    server_input::button(wxMOUSE_BTN_LEFT, false);
     settle();
 }
 
 void pressKey(int key, int modifiers)
 {
-    wxUIActionSimulator().Char(key, modifiers);
+    server_input::type(key, modifiers);
     settle();
 }
 
