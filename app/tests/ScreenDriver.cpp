@@ -61,7 +61,11 @@ local function poll()
     end
   end
 end
-app.idleCallBack(function() app.log("REMOTE: up") poll() end)
+-- The first look comes at the idle moment after the one that says the
+-- inbox is up: every snippet runs inside a look made by the idle callbacks
+-- themselves (an error's place in its message does not depend on how soon
+-- the test handed it).
+app.idleCallBack(function() app.log("REMOTE: up") app.idleCallBack(poll) end)
 )";
 }
 
