@@ -48,16 +48,17 @@ endmacro()
 # end a parallel run alone.
 # Each shard takes "slots" of CTest's resource allocation, which only a run
 # given a resource specification file uses (tools/build.sh test writes one,
-# tests/resources.json, with two slots per core): one by default, k with
-# SLOTS. A shard that computes takes one and runs at a lower priority
-# (nice 10); one that WAITS most of its time (on its windows or the X
-# server) takes one at normal priority, so that its input and answers keep
-# time and the computing shards take what it leaves of the core. A shard
-# that computes as much as it waits (one driving the sanitized program)
-# takes two: a core's worth, so that no more of them run at once than there
-# are cores.
+# tests/resources.json, with two slots and one "program" per core): one slot
+# by default, k with SLOTS. A shard that computes takes one and runs at a
+# lower priority (nice 10); one that WAITS most of its time (on its windows
+# or the X server) takes one at normal priority, so that its input and
+# answers keep time and the computing shards take what it leaves of the
+# core. A shard that drives the sanitized PROGRAM computes for about three
+# quarters of its time: it takes a slot and a program, so that no more of
+# them run at once than there are cores, and the computing shards beside
+# them take the rest of the cores' time.
 function(kalvora_add_gtest target)
-  cmake_parse_arguments(ARG "WAITS" "SHARDS;SECONDS;SLOTS" "LAUNCHER;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "WAITS;PROGRAM" "SHARDS;SECONDS;SLOTS" "LAUNCHER;ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${KALVORA_TEST_SHARDS})
   endif()
@@ -67,6 +68,10 @@ function(kalvora_add_gtest target)
   set(priority nice -n 10)
   if(ARG_WAITS)
     set(priority)
+  endif()
+  set(resources slots:${ARG_SLOTS})
+  if(ARG_PROGRAM)
+    set(resources "${resources},programs:1")
   endif()
   set(cost 0)
   if(ARG_SECONDS)
@@ -79,22 +84,28 @@ function(kalvora_add_gtest target)
              COMMAND ${priority} ${PROJECT_SOURCE_DIR}/cmake/run-gtest-shard.sh ${shard} ${ARG_SHARDS}
                      ${ARG_LAUNCHER} $<TARGET_FILE:${target}>)
     set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS ${target} COST ${cost}
-                                                 RESOURCE_GROUPS slots:${ARG_SLOTS})
+                                                 RESOURCE_GROUPS ${resources})
   endforeach()
 endfunction()
 
-# kalvora_add_tests(<name> SOURCES ... LIBS ...)
-# One GoogleTest executable per library, run by CTest in shards.
+# kalvora_add_tests(<name> SOURCES ... LIBS ... [SECONDS s])
+# One GoogleTest executable per library, run by CTest in shards; SECONDS as
+# for kalvora_add_gtest (the executables whose shards take a minute or more
+# on two cores give it, so that a fresh tree starts them early).
 function(kalvora_add_tests name)
   if(NOT KALVORA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                            UNITY_BUILD_BATCH_SIZE ${KALVORA_TEST_BATCH_SIZE})
-  kalvora_add_gtest(${name} ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  set(seconds)
+  if(ARG_SECONDS)
+    set(seconds SECONDS ${ARG_SECONDS})
+  endif()
+  kalvora_add_gtest(${name} ${seconds} ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
 # kalvora_add_gui_tests(<name> SOURCES ... LIBS ... [UNBATCHED source...]
@@ -106,8 +117,9 @@ endfunction()
 # (WAITS of kalvora_add_gtest): they drive windows, the program or the X
 # server and spend most of their time waiting for the answer (they compute
 # for a quarter to a third of it in the sanitized build). DRIVES_PROGRAM
-# marks shards that drive the sanitized program, which computes about as
-# much as they wait: each takes two slots (a core's worth). Leaks are not
+# marks shards that drive the sanitized program, which computes for most of
+# their time: each takes a program of the resources (PROGRAM of
+# kalvora_add_gtest), one per core. Leaks are not
 # checked: the toolkit (GTK, GLib, fontconfig) keeps allocations for the
 # life of the process. The tests save their screenshots (PNG) in KALVORA_SCREENSHOT_DIR.
 # UNBATCHED names sources that see X11's macros (None, Success, Bool...),
@@ -120,9 +132,9 @@ function(kalvora_add_gui_tests name)
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
-  set(slots 1)
+  set(program)
   if(ARG_DRIVES_PROGRAM)
-    set(slots 2)
+    set(program PROGRAM)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_UNBATCHED)
@@ -135,7 +147,7 @@ function(kalvora_add_gui_tests name)
   if(ARG_SECONDS)
     set(seconds SECONDS ${ARG_SECONDS})
   endif()
-  kalvora_add_gtest(${name} SHARDS ${ARG_SHARDS} ${seconds} WAITS SLOTS ${slots}
+  kalvora_add_gtest(${name} SHARDS ${ARG_SHARDS} ${seconds} WAITS ${program}
                     LAUNCHER ${PROJECT_SOURCE_DIR}/widgets/tests/run-with-display.sh
                     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

@@ -46,17 +46,19 @@ case "$mode" in
           -DKALVORA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
     cmake --build "$root/build-test" -j "$jobs"
     # CTest's resources (kalvora_add_gtest in cmake/Kalvora.cmake): two
-    # slots per core (TEST_SLOTS_PER_CORE). A shard that computes (at nice 10)
-    # or mostly waits on its windows and X server takes one, a shard that
-    # drives the sanitized program, which computes as much as it waits, two;
-    # as many shards run at once as there are slots. So the program tests run
-    # one per core, and the shards that leave a core mostly idle share it.
+    # slots per core (TEST_SLOTS_PER_CORE) and one program per core. Every
+    # shard takes a slot: one that computes runs at nice 10, one that mostly
+    # waits on its windows and X server at normal priority, and one that
+    # drives the sanitized program (which computes for about three quarters
+    # of the time) takes a program as well. So the program tests run at most
+    # one per core, and the other shards run beside them on what they leave;
+    # as many shards run at once as there are slots.
     slots_per_core=${TEST_SLOTS_PER_CORE:-2}
     slots=$((slots_per_core * jobs))
     resources=$root/build-test/tests/resources.json
     mkdir -p "$(dirname "$resources")"
-    printf '{ "version": { "major": 1, "minor": 0 },\n  "local": [ { "slots": [ { "id": "all", "slots": %d } ] } ] }\n' \
-           "$slots" >"$resources"
+    printf '{ "version": { "major": 1, "minor": 0 },\n  "local": [ { "slots": [ { "id": "all", "slots": %d } ],\n              "programs": [ { "id": "all", "slots": %d } ] } ] }\n' \
+           "$slots" "$jobs" >"$resources"
     # GUI tests need a display: run the whole suite under a virtual X server.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       xvfb-run -a -s "-screen 0 1280x1024x24" \

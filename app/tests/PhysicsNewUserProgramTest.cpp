@@ -275,7 +275,7 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
     ASSERT_TRUE(startRunFromTheMenu(program, from)) << "Simulation > Simulate started a long run";
     settle(1000); // a time span: the run goes on for a second
     sendRemote(program, "app.openScene('" + sceneFile.string() + "')");
-    ASSERT_TRUE(program.waitForLog(kStopped, 30)) << "File > Open ended the run";
+    ASSERT_TRUE(program.waitForLog(kStopped, 30)) << "File > Open ended the run" << program.logTail(60);
     ASSERT_NO_FATAL_FAILURE(declineToSave(program, from));
     ASSERT_TRUE(remote(kReportScene));
     const std::string opened = program.lastLogged("SCENE ");

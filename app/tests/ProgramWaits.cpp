@@ -1,10 +1,8 @@
 #include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
-
-#include <wx/uiaction.h>
+#include "app/tests/ServerInput.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -137,22 +135,21 @@ bool waitForPopupsClosed(int count, int seconds)
     return waitUntil([&] { return popupCount() <= count; }, seconds);
 }
 
-// Each simulator opens its own connection to the X server and closes it when
-// it goes, which waits until the server has handled what it sent.
-void sendMove(const wxPoint& at) { wxUIActionSimulator().MouseMove(at); }
+void sendMove(const wxPoint& at) { server_input::movePointer(at); }
 
 void sendClick(const wxPoint& at, int button)
 {
     sendMove(at);
-    wxUIActionSimulator().MouseClick(button);
+    server_input::button(button, true);
+    server_input::button(button, false);
 }
 
-void sendKey(int key, int modifiers) { wxUIActionSimulator().Char(key, modifiers); }
+void sendKey(int key, int modifiers) { server_input::type(key, modifiers); }
 
 void sendText(const std::string& text)
 {
     for (const char c : text)
-        wxUIActionSimulator().Text(std::string(1, c).c_str());
+        server_input::type(static_cast<unsigned char>(c));
 }
 
 bool clickAndSync(const ProgramRun& program, const wxPoint& at, int button)
@@ -181,35 +178,26 @@ bool dragAndSync(const ProgramRun& program, const wxPoint& from, const wxPoint& 
 {
     sendMove(from);
     if (alt)
-        wxUIActionSimulator().KeyDown(WXK_ALT);
-    wxUIActionSimulator().MouseDown(button);
+        server_input::key(WXK_ALT, true);
+    server_input::button(button, true);
     bool handled = sync(program);
     const int steps = 12;
     for (int i = 1; i <= steps && handled; ++i) {
         sendMove(from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps));
         handled = sync(program);
     }
-    wxUIActionSimulator().MouseUp(button);
+    server_input::button(button, false);
     if (alt)
-        wxUIActionSimulator().KeyUp(WXK_ALT);
+        server_input::key(WXK_ALT, false);
     return sync(program) && handled;
 }
 
 bool turnWheelAndSync(const ProgramRun& program, const wxPoint& at, int notches)
 {
     sendMove(at);
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const unsigned button = notches > 0 ? 5 : 4; // the X server's wheel buttons
     bool handled = true;
-    for (int i = 0; i < std::abs(notches) && handled; ++i) {
-        XTestFakeButtonEvent(display, button, True, CurrentTime);
-        XTestFakeButtonEvent(display, button, False, CurrentTime);
-        XSync(display, False);
-        handled = sync(program);
-    }
-    XCloseDisplay(display);
+    for (int i = 0; i < std::abs(notches) && handled; ++i)
+        handled = server_input::turnWheel(notches > 0 ? 1 : -1) && sync(program);
     return handled;
 }
 

@@ -1,7 +1,8 @@
 #include "app/tests/ScreenDriver.h"
+#include "app/tests/ServerInput.h"
 #include "widgets/tests/ScreenCapture.h"
 
-#include <wx/uiaction.h>
+#include <wx/mousestate.h>
 #include <wx/utils.h>
 
 #include <X11/XKBlib.h>
@@ -60,7 +61,11 @@ local function poll()
     end
   end
 end
-app.idleCallBack(function() app.log("REMOTE: up") poll() end)
+-- The first look comes at the idle moment after the one that says the
+-- inbox is up: every snippet runs inside a look made by the idle callbacks
+-- themselves (an error's place in its message does not depend on how soon
+-- the test handed it).
+app.idleCallBack(function() app.log("REMOTE: up") app.idleCallBack(poll) end)
 )";
 }
 
@@ -250,24 +255,23 @@ void settle(int milliseconds) { wxMilliSleep(static_cast<unsigned long>(millisec
 
 void moveMouse(const wxPoint& at)
 {
-    wxUIActionSimulator().MouseMove(at);
+    server_input::movePointer(at);
     settle(150);
 }
 
 void click(const wxPoint& at)
 {
-    wxUIActionSimulator input;
-    input.MouseMove(at);
+    server_input::movePointer(at);
     settle(150);
-    input.MouseDown();
+    server_input::button(wxMOUSE_BTN_LEFT, true);
     settle(100);
-    input.MouseUp();
+    server_input::button(wxMOUSE_BTN_LEFT, false);
     settle();
 }
 
 void pressKey(int key, int modifiers)
 {
-    wxUIActionSimulator().Char(key, modifiers);
+    server_input::type(key, modifiers);
     settle();
 }
 

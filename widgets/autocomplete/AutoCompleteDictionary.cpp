@@ -11,9 +11,15 @@ namespace wxUtils {
 namespace {
 
 /// Case-insensitive comparison of ASCII letters; other characters by code.
+/// The letters are folded as KQutils::toLower folds them, character by
+/// character: the program registers its few hundred script functions one
+/// at a time, each followed by a sort, and two lowered copies per
+/// comparison made that a noticeable part of every start.
 bool lessWithoutCase(const std::wstring& a, const std::wstring& b)
 {
-    return KQutils::toLower(a) < KQutils::toLower(b);
+    const auto folded = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](wchar_t x, wchar_t y) { return folded(x) < folded(y); });
 }
 
 /// The text after the first blank of `text` with blanks at both ends

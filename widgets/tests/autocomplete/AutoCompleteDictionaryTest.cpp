@@ -1,7 +1,9 @@
 #include "widgets/autocomplete/AutoCompleteDictionary.h"
+#include "platform/kqutils/StringUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -84,13 +86,37 @@ TEST(AutoCompleteDictionaryTest, LoadSortsWithoutCaseAndNotifiesOnce)
     dictionary.RemoveObserver(&observer);
 }
 
+TEST(AutoCompleteDictionaryTest, SortingOrdersAsTheLoweredWordsCompare)
+{
+    // Words added unsorted, in this order, then sorted: the order (and,
+    // among words equal but for case, the order they came in) is that of a
+    // stable sort by the words' lowered copies. Case around every letter,
+    // prefixes, the neighbours of the letters' codes ('@', '[', '_', '`',
+    // '{') after a letter, and letters outside ASCII, which keep their codes.
+    const std::vector<std::wstring> words = {
+        L"app.Quit", L"app.quit", L"App.load", L"zeta",    L"Zeta",    L"_under", L"[x", L"a@t", L"a`t", L"a{t", L"a[t",
+        L"a_t",      L"aZt",      L"azt",      L"ab",      L"aB",      L"Ab",     L"a",  L"A",   L"abc", L"ABC", L"abd",
+        L"Abc.D",    L"abc.d",    L"r\u00e4",  L"r\u00c4", L"R\u00e4", L"zz",     L"Z",  L"y9",  L"Y10"};
+    AutoCompleteDictionary dictionary;
+    for (const std::wstring& word : words)
+        dictionary.AddEntry(word, L"nil", L"", L"", -1, false);
+    dictionary.sort();
+    std::vector<std::wstring> expected = words;
+    std::stable_sort(expected.begin(), expected.end(), [](const std::wstring& a, const std::wstring& b) {
+        return KQutils::toLower(a) < KQutils::toLower(b);
+    });
+    ASSERT_EQ(dictionary.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(dictionary.GetAutoCompleteString(i), expected[i]) << "at " << i;
+}
+
 TEST(AutoCompleteDictionaryTest, SaveThenLoadReproducesEveryOverload)
 {
     AutoCompleteDictionary original;
     original.load(std::vector<std::wstring>{L"nil print (e1, e2, ...) prints values", L"nil print (e) one",
                                             L"file io.stderr descriptor", L"string text (x) caf\u00e9 au lait"});
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                      ("kalvora_dictionary_roundtrip-" + std::to_string(::getpid()) + ".txt");
+                                       ("kalvora_dictionary_roundtrip-" + std::to_string(::getpid()) + ".txt");
     ASSERT_TRUE(original.save(path.wstring()));
     AutoCompleteDictionary copy;
     ASSERT_TRUE(copy.load(path.wstring()));
