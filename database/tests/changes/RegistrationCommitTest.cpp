@@ -22,11 +22,11 @@
 #include "database/streams/MemoryInputStream.h"
 #include "database/streams/MemoryOutputStream.h"
 #include "database/tests/support/HeardReports.h"
+#include "database/tests/support/KeptFiles.h"
 #include "database/tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -241,10 +241,7 @@ TEST_F(RegistrationCommitTest, LoadsOfTheKeptDocumentsAgreeWithTheBlockEndCommit
     int loaded = 0;
     for (const Corpus corpus : {Corpus{"binary", Format::Binary}, Corpus{"xml", Format::XML}}) {
         const std::filesystem::path folder = test::testDataDir() / "fuzz" / corpus.folder;
-        std::vector<std::filesystem::path> inputs;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            inputs.push_back(entry.path());
-        std::sort(inputs.begin(), inputs.end());
+        const std::vector<std::filesystem::path> inputs = test::sortedFilesIn(folder);
         for (const auto& input : inputs) {
             SCOPED_TRACE(input.filename().string());
             const int revision = fast->database.getRevision();

@@ -1,9 +1,9 @@
 #include "database/fuzz/LoadChecks.h"
+#include "database/tests/support/KeptFiles.h"
 #include "database/tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -29,10 +29,7 @@ class CorpusReplayTest : public ::testing::TestWithParam<Corpus> {};
 TEST_P(CorpusReplayTest, EveryInputPassesTheLoadChecks)
 {
     const std::filesystem::path folder = test::testDataDir() / "fuzz" / GetParam().folder;
-    std::vector<std::filesystem::path> inputs;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        inputs.push_back(entry.path());
-    std::sort(inputs.begin(), inputs.end());
+    const std::vector<std::filesystem::path> inputs = test::sortedFilesIn(folder);
     ASSERT_FALSE(inputs.empty()) << folder;
 
     std::vector<Outcome> forwards;

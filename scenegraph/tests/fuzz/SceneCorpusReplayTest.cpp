@@ -1,12 +1,10 @@
+#include "database/tests/support/KeptFiles.h"
 #include "scenegraph/fuzz/SceneLoadChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,14 +17,6 @@ struct Corpus {
 
 void PrintTo(const Corpus& corpus, std::ostream* out) { *out << corpus.folder; }
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 class SceneCorpusReplayTest : public ::testing::TestWithParam<Corpus> {};
 
 // Every scene file kept from fuzzing the scene loaders (the seeds made from
@@ -37,16 +27,13 @@ class SceneCorpusReplayTest : public ::testing::TestWithParam<Corpus> {};
 TEST_P(SceneCorpusReplayTest, EveryInputPassesTheSceneChecks)
 {
     const std::filesystem::path folder = std::filesystem::path(KQSG_TEST_DATA_DIR) / "fuzz" / GetParam().folder;
-    std::vector<std::filesystem::path> inputs;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        inputs.push_back(entry.path());
-    std::sort(inputs.begin(), inputs.end());
+    const std::vector<std::filesystem::path> inputs = db::test::sortedFilesIn(folder);
     ASSERT_FALSE(inputs.empty()) << folder;
 
     SceneLoadChecker checker;
     int loaded = 0;
     for (const auto& input : inputs) {
-        const SceneOutcome outcome = checker.check(GetParam().form, readFile(input));
+        const SceneOutcome outcome = checker.check(GetParam().form, db::test::fileBytes(input));
         EXPECT_EQ(outcome.finding, "") << input.filename();
         loaded += outcome.loaded ? 1 : 0;
     }

@@ -10,30 +10,20 @@
 #include "database/streams/MemoryInputStream.h"
 #include "database/streams/MemoryOutputStream.h"
 #include "database/tests/support/HeardReports.h"
+#include "database/tests/support/KeptFiles.h"
 #include "scenegraph/fuzz/SceneLoadChecks.h"
 #include "scenegraph/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace sg::fuzz {
 namespace scene_registration_commit_test {
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 /// A scene on one path, with what its observers heard.
 struct Side {
@@ -83,13 +73,10 @@ TEST(SceneRegistrationCommit, KeptScenesLoadUndoAndRedoAsWithTheBlockEndCommit)
     int undone = 0;
     for (const Corpus corpus : {Corpus{"binary", SceneForm::Binary}, Corpus{"xml", SceneForm::XML}}) {
         const std::filesystem::path folder = std::filesystem::path(KQSG_TEST_DATA_DIR) / "fuzz" / corpus.folder;
-        std::vector<std::filesystem::path> inputs;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            inputs.push_back(entry.path());
-        std::sort(inputs.begin(), inputs.end());
+        const std::vector<std::filesystem::path> inputs = db::test::sortedFilesIn(folder);
         for (const auto& input : inputs) {
             SCOPED_TRACE(input.filename().string());
-            const std::string bytes = readFile(input);
+            const std::string bytes = db::test::fileBytes(input);
             Side fast(true);
             Side general(false);
             const std::string before = saveScene(fast.scene, SceneForm::Binary);
