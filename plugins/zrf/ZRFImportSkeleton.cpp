@@ -162,6 +162,9 @@ namespace {
 /// export could ever sample.
 constexpr float MinFileFrameRate = 1.0f;
 constexpr float MaxFileFrameRate = 10000.0f;
+/// How far short of a whole frame a range may end and still hold it (as an
+/// export counts the frames it samples).
+constexpr double WholeFrameTolerance = 1e-3;
 
 } // namespace
 
@@ -172,8 +175,11 @@ void ZRFImportAnimations::resetTimeline(const FileTimeline& timeline)
     KQX::XSceneSettings settings = m_scene.SceneSettings();
     if (timeline.frameRate >= MinFileFrameRate && timeline.frameRate <= MaxFileFrameRate)
         settings.FrameRate().SetFloat(timeline.frameRate);
-    // Keys all at 0 (a time step of 0) give no range to take.
-    if (!(timeline.duration > 0.0f))
+    // Keys all at 0 (a time step of 0), or a step too small for them to
+    // reach one whole frame at the scene's rate, give no range to take: a
+    // range holding no frame would export without its animation.
+    const double frames = static_cast<double>(timeline.duration) * settings.FrameRate().Float();
+    if (!(frames >= 1.0 - WholeFrameTolerance))
         return;
     settings.StartTime().SetFloat(0.0f);
     settings.EndTime().SetFloat(timeline.duration);

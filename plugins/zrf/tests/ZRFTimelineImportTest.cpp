@@ -72,6 +72,8 @@ TEST_F(ZRFTimelineImportTest, TheRangeIsWidenedToTheKeysOrTakenFromTheFile)
         {"reset: the file's rate and range", true, {24, 1, 8, 2, 7}, {30, 0, 5, 0, 5}},
         {"reset: a shorter range too", true, {25, 0, 3, 0, 3}, {30, 0, 5, 0, 5}},
         {"reset: keys all at 0 give the rate, no range", true, {24, 1, 8, 2, 7}, {30, 1, 8, 2, 7}, 0.0f},
+        {"reset: keys short of one frame give the rate, no range", true, {24, 1, 8, 2, 7}, {30, 1, 8, 2, 7}, 1e-4f},
+        {"reset: nor keys a denormal step apart", true, {24, 1, 8, 2, 7}, {24, 1, 8, 2, 7}, 1.4e-45f, 2.7e-36f},
         {"a span past the float range changes no range", false, {24, 0, 3, 0, 3}, {24, 0, 3, 0, 3}, 1e38f},
         {"reset: nor with reset", true, {24, 0, 3, 1, 2}, {30, 0, 3, 1, 2}, 1e38f},
         // A rate at which the range holds no frame is no frame rate: the
