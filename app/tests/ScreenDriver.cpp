@@ -5,12 +5,10 @@
 #include <wx/mousestate.h>
 #include <wx/utils.h>
 
-#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -71,10 +69,7 @@ app.idleCallBack(function() app.log("REMOTE: up") app.idleCallBack(poll) end)
 
 std::string lastLogged(const ProgramRun& program, const std::string& tag) { return program.lastLogged(tag); }
 
-int lastTick(const ProgramRun& program)
-{
-    return std::atoi(lastLogged(program, "TICK ").c_str());
-}
+int lastTick(const ProgramRun& program) { return std::atoi(lastLogged(program, "TICK ").c_str()); }
 
 void sendRemote(const ProgramRun& program, const std::string& lua)
 {
@@ -223,8 +218,8 @@ ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect
 int changedPixels(const wxImage& before, const wxImage& after, const wxRect& area)
 {
     // Pictures of one screen: only the part of `area` on it is compared.
-    const wxRect inBoth = area.Intersect(wxRect(0, 0, std::min(before.GetWidth(), after.GetWidth()),
-                                                std::min(before.GetHeight(), after.GetHeight())));
+    const wxRect inBoth = area.Intersect(
+        wxRect(0, 0, std::min(before.GetWidth(), after.GetWidth()), std::min(before.GetHeight(), after.GetHeight())));
     int changed = 0;
     for (int y = inBoth.y; y <= inBoth.GetBottom(); ++y) {
         const unsigned char* p = pixelData(before, inBoth.x, y);
@@ -290,40 +285,7 @@ void holdKey(const char* keySymbol, int milliseconds)
     settle();
 }
 
-bool typeWithoutPauses(const std::string& text)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    struct Key {
-        KeyCode code;
-        bool shifted;
-    };
-    std::vector<Key> keys;
-    for (const char c : text) {
-        // Printable ASCII characters are their own key symbols.
-        const auto symbol = static_cast<KeySym>(static_cast<unsigned char>(c));
-        const KeyCode code = c >= ' ' && c <= '~' ? XKeysymToKeycode(display, symbol) : 0;
-        if (code == 0) {
-            XCloseDisplay(display);
-            return false;
-        }
-        // A symbol that is not the key's first level needs Shift.
-        keys.push_back({code, XkbKeycodeToKeysym(display, code, 0, 0) != symbol});
-    }
-    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-    for (const Key& key : keys) {
-        if (key.shifted)
-            XTestFakeKeyEvent(display, shift, True, CurrentTime);
-        XTestFakeKeyEvent(display, key.code, True, CurrentTime);
-        XTestFakeKeyEvent(display, key.code, False, CurrentTime);
-        if (key.shifted)
-            XTestFakeKeyEvent(display, shift, False, CurrentTime);
-    }
-    XSync(display, False);
-    XCloseDisplay(display);
-    return true;
-}
+bool typeWithoutPauses(const std::string& text) { return server_input::typeAtOnce(text); }
 
 namespace {
 

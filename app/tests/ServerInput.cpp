@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace kalvora::test::server_input {
 
@@ -229,6 +231,33 @@ bool type(int key, int modifiers)
     for (const auto& [modifier, symbol] : modifierKeys)
         if (modifiers & modifier)
             XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), False, CurrentTime);
+    return handled(display);
+}
+
+bool typeAtOnce(const std::string& text)
+{
+    Display* display = inputDisplay();
+    if (!display)
+        return false;
+    std::vector<ServerKey> keys;
+    for (const char c : text) {
+        const int character = static_cast<unsigned char>(c);
+        const ServerKey serverKey =
+            character >= ' ' && character <= '~' ? serverKeyOf(display, character) : ServerKey{};
+        if (serverKey.code == 0)
+            return noKey(character);
+        keys.push_back(serverKey);
+    }
+    waitUntil(pace().lastEvent + kInputGap);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (const ServerKey& serverKey : keys) {
+        if (serverKey.shifted)
+            XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, serverKey.code, True, CurrentTime);
+        XTestFakeKeyEvent(display, serverKey.code, False, CurrentTime);
+        if (serverKey.shifted)
+            XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    }
     return handled(display);
 }
 

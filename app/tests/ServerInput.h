@@ -16,6 +16,7 @@
 #include <wx/gdicmn.h>
 
 #include <chrono>
+#include <string>
 
 namespace kalvora::test::server_input {
 
@@ -42,5 +43,9 @@ bool key(int key, bool down);
 /// released, the modifiers released. Shift is pressed too when the
 /// character is not its key's first level ('A', '(' on most maps).
 bool type(int key, int modifiers = 0);
+/// `text` (printable ASCII) typed with no pause between its keys, as fast
+/// as the server takes them; false, typing nothing, when a character has no
+/// key.
+bool typeAtOnce(const std::string& text);
 
 } // namespace kalvora::test::server_input
