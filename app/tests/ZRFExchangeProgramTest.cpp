@@ -159,7 +159,10 @@ protected:
         const bool opened = waitForPopup(menus);
         const wxImage listed = stillScreen();
         saveScreenshot(shot);
-        const wxRect list = changedBounds(dialogShown, listed);
+        // Within the dialog, where its list opens: the timeline behind it
+        // goes on moving with playback.
+        const wxRect inDialog = dialog.Intersect(wxRect(wxPoint(), dialogShown.GetSize()));
+        const wxRect list = changedBounds(dialogShown.GetSubImage(inDialog), listed.GetSubImage(inDialog));
         sendKey(WXK_ESCAPE);
         waitForPopupsClosed(menus);
         sendKey(WXK_ESCAPE);
