@@ -45,6 +45,7 @@ struct HandlerState {
 HandlerState g_state;
 std::atomic<bool> g_handled{false};
 std::atomic<void (*)()> g_keepTheWork{nullptr};
+std::atomic<void (*)(int)> g_handOver{nullptr};
 
 void setDefault(int signal)
 {
@@ -54,6 +55,13 @@ void setDefault(int signal)
     ::sigaction(signal, &action, nullptr);
 }
 
+/// Ends the process by SIGALRM's default action kRecoverySeconds from now.
+void boundTheRecovery()
+{
+    setDefault(SIGALRM);
+    ::alarm(kRecoverySeconds);
+}
+
 /// Keeps the work after the report, bounded in time: a fault inside it
 /// finds g_handled set and ends the process by its default action.
 void keepTheWorkBounded()
@@ -61,10 +69,18 @@ void keepTheWorkBounded()
     void (*keep)() = g_keepTheWork.load();
     if (!keep)
         return;
-    setDefault(SIGALRM);
-    ::alarm(kRecoverySeconds);
+    boundTheRecovery();
     keep();
     ::alarm(0);
+}
+
+/// Whether another process sent the signal (kill, sigqueue, tgkill): the
+/// interrupted thread is at no fault of its own, but it may be anywhere,
+/// inside the allocator's lock as well.
+bool sentFromOutside(const siginfo_t* info)
+{
+    return info && (info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL) &&
+           info->si_pid != ::getpid();
 }
 
 void writeText(int fd, const char* text)
@@ -163,7 +179,7 @@ void copyLog(int to)
     ::close(from);
 }
 
-void onFatalSignal(int signal)
+void onFatalSignal(int signal, siginfo_t* info, void*)
 {
     if (!g_handled.exchange(true)) {
         char stamp[20];
@@ -192,6 +208,14 @@ void onFatalSignal(int signal)
             ::close(fd);
         }
         writeText(STDERR_FILENO, "An internal error has been detected.\nKalvora will terminate.\n");
+        void (*handOver)(int) = g_handOver.load();
+        if (handOver && sentFromOutside(info)) {
+            // The main loop keeps the work once the interrupted code has
+            // let go of what it holds; the alarm ends a loop that never comes.
+            boundTheRecovery();
+            handOver(signal);
+            return;
+        }
         keepTheWorkBounded();
     }
     // End the process the way the signal would have.
@@ -236,16 +260,27 @@ bool installCrashHandler(const CrashReportSetup& setup)
     void* frames[4];
     ::backtrace(frames, 4);
     struct sigaction action {};
-    action.sa_handler = onFatalSignal;
+    action.sa_sigaction = onFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
     ensureAlternateStack();
     for (int signal : kFatalSignals)
         ::sigaction(signal, &action, nullptr);
     return true;
 }
 
-void setCrashRecovery(void (*keepTheWork)()) { g_keepTheWork.store(keepTheWork); }
+void setCrashRecovery(void (*keepTheWork)(), void (*handOver)(int signal))
+{
+    g_keepTheWork.store(keepTheWork);
+    g_handOver.store(handOver);
+}
+
+void endByFatalSignal(int signal)
+{
+    setDefault(signal);
+    ::raise(signal);
+    ::_exit(128 + signal); // the signal was blocked
+}
 
 void removeCrashHandler()
 {

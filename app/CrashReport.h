@@ -29,13 +29,21 @@ struct CrashReportSetup {
 /// folder cannot be opened.
 bool installCrashHandler(const CrashReportSetup& setup);
 /// What the first fatal signal does after its report: keep the unsaved
-/// work (null: nothing). It runs in the signal handler but is not
-/// async-signal-safe (a scene's writer allocates), so it is bounded: a
-/// second fault inside it ends the process by that signal's default action
-/// without a second report, and one that hangs for kRecoverySeconds ends
-/// it by SIGALRM's.
-void setCrashRecovery(void (*keepTheWork)());
+/// work (null: nothing). A fault of the program's own (or its abort) keeps
+/// it in the signal handler, which is not async-signal-safe (a scene's
+/// writer allocates), so it is bounded: a second fault inside it ends the
+/// process by that signal's default action without a second report, and
+/// one that hangs for kRecoverySeconds ends it by SIGALRM's.
+/// A fatal signal another process sent may have interrupted the program
+/// anywhere, inside the allocator's lock too: with `handOver` given, the
+/// handler calls it instead (it must be async-signal-safe) and returns;
+/// the main loop then keeps the work and calls endByFatalSignal. The same
+/// kRecoverySeconds bound the wait for it.
+void setCrashRecovery(void (*keepTheWork)(), void (*handOver)(int signal) = nullptr);
 constexpr unsigned kRecoverySeconds = 20;
+/// Ends the process by `signal`'s default action (a handed-over signal,
+/// its work kept).
+[[noreturn]] void endByFatalSignal(int signal);
 /// Puts the default dispositions back and closes the folder descriptor.
 void removeCrashHandler();
 /// The report name for a time stamp: legal name + "_crashLog_" + stamp + ".txt".

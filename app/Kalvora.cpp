@@ -153,6 +153,10 @@ bool Kalvora::OnInit()
 void Kalvora::onIdle(wxIdleEvent& event)
 {
     event.Skip();
+    if (const int signal = takeFatalSignal()) {
+        keepTheWorkBeforeAFatalEnd();
+        endByFatalSignal(signal);
+    }
     if (const int signal = takeStopSignal())
         stopOnSignal(signal);
     if (std::exchange(m_mainWindowLost, false))

@@ -250,6 +250,8 @@ private:
     /// logs `why` and keeps unsaved work in the recovery file, touching no
     /// window.
     void keepTheWorkAsItStands(const wchar_t* why);
+    /// keepTheWorkAsItStands for a fatal signal.
+    void keepTheWorkBeforeAFatalEnd() { keepTheWorkAsItStands(L"Kalvora:: A fatal signal: keeping the scene before the end."); }
     /// A recovery file newer than its scene (or of an unnamed scene) that an
     /// earlier run kept: it enters the file history and the user may open
     /// it (unattended: a log line). RecoveryOffer.cpp.

@@ -141,10 +141,12 @@ void Kalvora::installCrashReport()
     const std::wstring folder = userOutputFolder(env);
     const std::wstring name = env.getAppDisplayNameAsLegalFilename().ToStdWstring();
     installCrashHandler({folder, name, folder + name + L"_log.txt"});
-    setCrashRecovery([] {
-        if (Kalvora* application = getApplication())
-            application->keepTheWorkAsItStands(L"Kalvora:: A fatal signal: keeping the scene before the end.");
-    });
+    setCrashRecovery(
+        [] {
+            if (Kalvora* application = getApplication())
+                application->keepTheWorkBeforeAFatalEnd();
+        },
+        handOverFatalSignal);
 }
 
 bool Kalvora::loadDebugPlugins()

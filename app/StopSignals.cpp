@@ -22,6 +22,8 @@ constexpr int kStopSignals[] = {SIGTERM, SIGINT};
 volatile std::sig_atomic_t g_stopSignal = 0;
 /// A second stop signal came before the first was handled.
 volatile std::sig_atomic_t g_pressed = 0;
+/// A fatal signal from another process, handed over by the crash handler.
+volatile std::sig_atomic_t g_fatalSignal = 0;
 /// Seconds (monotonic clock) of the stop whose work was kept; 0 before.
 volatile std::sig_atomic_t g_keptAt = 0;
 /// The pipe that wakes the helper thread: a byte 's' for a stop, 'q' to end.
@@ -35,6 +37,18 @@ long monotonicSeconds()
     return static_cast<long>(now.tv_sec) + 1; // never 0
 }
 
+/// Asks a running script to stop and wakes the helper (from a handler).
+void wakeTheMainLoop()
+{
+    VEK::ScriptStop::Request();
+    if (g_wake[1] >= 0) {
+        const int saved = errno;
+        const char stop = 's';
+        [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &stop, 1);
+        errno = saved;
+    }
+}
+
 void onStopSignal(int signal)
 {
     const long keptAt = g_keptAt;
@@ -43,13 +57,7 @@ void onStopSignal(int signal)
     if (g_stopSignal != 0)
         g_pressed = 1;
     g_stopSignal = signal;
-    VEK::ScriptStop::Request();
-    if (g_wake[1] >= 0) {
-        const int saved = errno;
-        const char stop = 's';
-        [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &stop, 1);
-        errno = saved;
-    }
+    wakeTheMainLoop();
 }
 
 void runHelper(int wake)
@@ -114,5 +122,18 @@ bool stopPressed()
 }
 
 void recoveryKept() { g_keptAt = monotonicSeconds(); }
+
+void handOverFatalSignal(int signal)
+{
+    g_fatalSignal = signal;
+    wakeTheMainLoop();
+}
+
+int takeFatalSignal()
+{
+    const int signal = g_fatalSignal;
+    g_fatalSignal = 0;
+    return signal;
+}
 
 } // namespace kalvora

@@ -31,5 +31,12 @@ bool stopPressed();
 /// The unsaved work of a stop signal is kept (or there was none): a second
 /// signal may now end the process at once.
 void recoveryKept();
+/// From the crash handler: a fatal signal another process sent, whose work
+/// the main loop keeps before the signal ends the process (see
+/// setCrashRecovery). Asks a running script to stop, as a stop signal does.
+/// Async-signal-safe.
+void handOverFatalSignal(int signal);
+/// The fatal signal handed over since the last call; 0 when none was.
+int takeFatalSignal();
 
 } // namespace kalvora

@@ -4,6 +4,7 @@
 #include "app/ClockCalibration.h"
 #include "app/CrashReport.h"
 #include "app/ScriptFolders.h"
+#include "app/StopSignals.h"
 #include "app/tests/AppTestSupport.h"
 #include "framework/env/EnvData.h"
 #include "platform/kqutils/StringUtils.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -96,6 +98,67 @@ TEST(CrashReport, TheWorkIsKeptAfterTheReportAndAFaultInsideEndsQuietly)
             reports += entry.path().filename().string().rfind("Kalvora_crashLog_", 0) == 0;
         EXPECT_EQ(reports, 1);
         EXPECT_EQ(fs::exists(marker), c.endedBy == SIGABRT);
+    }
+}
+
+// A fatal signal another process sends may come while the program holds a
+// lock that keeping the work needs (the allocator's, in the field): the
+// main loop keeps the work once the interrupted code has let go, and the
+// signal then ends the process. Kept inside the handler, the keeping would
+// wait for the lock for ever (until the recovery's alarm ended it).
+std::mutex g_heldWhenInterrupted;
+volatile std::sig_atomic_t g_handedOver = 0;
+
+TEST(CrashReport, AFatalSignalFromAnotherProcessIsKeptByTheMainLoopOnceTheLockIsFree)
+{
+    for (const int signal : {SIGABRT, SIGSEGV}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder;
+        const fs::path marker = folder.path() / "kept";
+        std::snprintf(g_keptMarker, sizeof g_keptMarker, "%s", marker.c_str());
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const auto keep = [] {
+                const std::lock_guard<std::mutex> lock(g_heldWhenInterrupted);
+                ::close(::open(g_keptMarker, O_WRONLY | O_CREAT, 0600));
+            };
+            const auto handOver = [](int handed) {
+                g_handedOver = 1;
+                kalvora::handOverFatalSignal(handed);
+            };
+            if (!kalvora::installCrashHandler({folder.wide(), L"Kalvora", L""}))
+                ::_exit(2);
+            kalvora::setCrashRecovery(keep, handOver);
+            // The code the signal interrupts holds the lock until the signal came.
+            g_heldWhenInterrupted.lock();
+            [[maybe_unused]] const ssize_t written = ::write(ready[1], "r", 1);
+            for (int i = 0; i < 10000 && !g_handedOver; ++i)
+                ::usleep(1000);
+            g_heldWhenInterrupted.unlock();
+            // The main loop's next idle moment.
+            if (const int handed = kalvora::takeFatalSignal()) {
+                keep();
+                kalvora::endByFatalSignal(handed);
+            }
+            ::_exit(3);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(::kill(child, signal), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_TRUE(fs::exists(marker));
+        int reports = 0;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            reports += entry.path().filename().string().rfind("Kalvora_crashLog_", 0) == 0;
+        EXPECT_EQ(reports, 1);
     }
 }
 

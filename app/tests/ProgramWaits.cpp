@@ -104,7 +104,12 @@ wxImage windowShown(const ProgramRun& program, int seconds)
     return drawnScreen(program, 250, seconds);
 }
 
-int popupCount()
+namespace {
+
+/// The windows mapped on the screen now that are the root's children;
+/// only the override-redirect ones (menus, drop-down lists) when
+/// `popupsOnly`.
+int mappedTopLevels(bool popupsOnly)
 {
     static Display* const display = XOpenDisplay(nullptr);
     if (!display)
@@ -113,17 +118,21 @@ int popupCount()
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
         return 0;
-    int popups = 0;
+    int mapped = 0;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
-            attributes.map_state == IsViewable)
-            ++popups;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            (attributes.override_redirect || !popupsOnly))
+            ++mapped;
     }
     if (children)
         XFree(children);
-    return popups;
+    return mapped;
 }
+
+} // namespace
+
+int popupCount() { return mappedTopLevels(true); }
 
 bool waitForPopup(int before, int seconds)
 {
@@ -156,6 +165,13 @@ bool clickAndSync(const ProgramRun& program, const wxPoint& at, int button)
 {
     sendClick(at, button);
     return sync(program);
+}
+
+bool clickOpeningAWindow(const ProgramRun& program, const wxPoint& at, int seconds)
+{
+    const int before = mappedTopLevels(false);
+    sendClick(at);
+    return waitUntil([&] { return mappedTopLevels(false) > before; }, seconds) && sync(program, seconds);
 }
 
 bool keyAndSync(const ProgramRun& program, int key, int modifiers)

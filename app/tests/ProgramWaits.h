@@ -59,6 +59,11 @@ void sendText(const std::string& text);
 
 /// A click at `at`, handled by the program.
 bool clickAndSync(const ProgramRun& program, const wxPoint& at, int button = wxMOUSE_BTN_LEFT);
+/// A click at `at` that opens a window of its own (the box of an in-place
+/// editor, a dialog): true once the server has mapped the window and the
+/// program has handled what followed, so that what is typed next reaches
+/// it, as it does a user who waits to see it.
+bool clickOpeningAWindow(const ProgramRun& program, const wxPoint& at, int seconds = 30);
 /// One key, handled by the program.
 bool keyAndSync(const ProgramRun& program, int key, int modifiers = 0);
 /// `text` typed into what has the keyboard, one key at a time, all handled.

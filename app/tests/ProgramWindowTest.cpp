@@ -247,7 +247,8 @@ void ProgramWindowTest::typeIntoAttributesRow(const std::string& type, int secti
     ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + 30, attributesFirstRowY(heading))));
     const RowBand rows = selectedBand(drawnScreen(program), title.bounds.x + 3, heading + 6);
     ASSERT_GT(rows.pitch(), 10) << "no selected row";
-    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + title.bounds.width * 4 / 5, rows.centreOf(row))));
+    ASSERT_TRUE(clickOpeningAWindow(program, wxPoint(title.bounds.x + title.bounds.width * 4 / 5, rows.centreOf(row))))
+        << "no box to type into";
     ASSERT_TRUE(typeAndSync(program, text));
     ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
 }
