@@ -31,6 +31,26 @@ void pushEnvironments(lua_State* L)
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+/// No hook runs while it lives: the program's own Lua, called outside a
+/// protected call, must meet no stop (an error there would end the process).
+class HooksOff {
+public:
+    explicit HooksOff(lua_State* L)
+        : m_state(L), m_hook(lua_gethook(L)), m_mask(lua_gethookmask(L)), m_count(lua_gethookcount(L))
+    {
+        lua_sethook(L, nullptr, 0, 0);
+    }
+    ~HooksOff() { lua_sethook(m_state, m_hook, m_mask, m_count); }
+    HooksOff(const HooksOff&) = delete;
+    HooksOff& operator=(const HooksOff&) = delete;
+
+private:
+    lua_State* m_state;
+    lua_Hook m_hook;
+    int m_mask;
+    int m_count;
+};
+
 /// The metatable of a value as stored, past any "__metatable" field.
 int rawGetMetatable(lua_State* L)
 {
@@ -151,7 +171,11 @@ XSceneScriptSandbox::XSceneScriptSandbox(lua_State* L, TrustQuestion trusted)
     lua_pushvalue(L, environment);
     lua_pushcclosure(L, &XSceneScriptSandbox::trustedFromLua, 1);
     lua_pushcfunction(L, &rawGetMetatable);
-    lua_call(L, 4, 0);
+    {
+        // The scripts' stop reaches their own runs (Run), never this.
+        const HooksOff hooksOff(L);
+        lua_call(L, 4, 0);
+    }
     lua_pushvalue(L, environment);
     m_environment = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_settop(L, top);

@@ -213,5 +213,31 @@ TEST_F(SceneScriptChunksTest, EveryChunkEndsAndLeavesTheProgramAsItWas)
     EXPECT_GT(ranThrough, 0);
 }
 
+// The run's sandbox is built by Lua code of the program's own, outside any
+// protected call: a stop asked for while it is built (the hook's allowance
+// running out inside it) stops the script that follows, not the program
+// (an unprotected error ends the process).
+TEST_F(SceneScriptChunksTest, AStopAskedWhileTheSandboxIsBuiltStopsTheScriptNotTheProgram)
+{
+    lua_State* L = app().LuaScript().State()->GetCState();
+    VEK::ScriptStop::WatchLua(L);
+    RefusingSink refuse;
+    wxUtils::ScopedMessageBoxSink scoped(refuse);
+    XSimulationScripts::ForgetTrustedScenes();
+    VEK::ScriptStop::Request();
+    // The allowance runs out at the second instruction: inside the build.
+    lua_sethook(L, lua_gethook(L), LUA_MASKCOUNT, 2);
+    {
+        XSimulationScripts scripts;
+        scripts.Run(L"app.log('RAN') app.log('RAN')", XSimulationScripts::LuaLanguage);
+    }
+    VEK::ScriptStop::Clear();
+    lua_sethook(L, nullptr, 0, 0);
+    EXPECT_EQ(logger.countContaining(L"RAN"), 0);
+    EXPECT_EQ(logger.countContaining(L"the script was stopped"), 1);
+    EXPECT_EQ(blockDepth(), 0);
+    logger.lines.clear(); // the error this test expects
+}
+
 } // namespace scene_script_chunks_test
 } // namespace KQXSimulation::test
