@@ -13,6 +13,7 @@
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <map>
@@ -592,13 +593,25 @@ TEST_F(LayoutManagerTest, OnlyANewSizeOfTheManagedWindowLaysThePanesOutAndRepain
         }
         return rects;
     };
+    // Until no paint has come for five turns of 20 ms: the server's exposes
+    // and the toolkit's frame clock bring paints after the events that
+    // caused them.
+    const auto paintsSettled = [&] {
+        for (int quiet = 0, turns = 0; quiet < 5 && turns < 250; ++turns) {
+            const int seen = paints;
+            wxTheApp->Yield(true);
+            wxMilliSleep(20);
+            wxTheApp->Yield(true);
+            quiet = paints == seen ? quiet + 1 : 0;
+        }
+    };
     const auto sendSize = [&](const wxSize& size) {
         area->SetSize(size);
         wxSizeEvent event(area->GetSize(), area->GetId());
         event.SetEventObject(area);
         area->GetEventHandler()->ProcessEvent(event);
         area->Update();
-        wxTheApp->Yield(true);
+        paintsSettled();
     };
     struct Step {
         wxSize size;
@@ -608,7 +621,7 @@ TEST_F(LayoutManagerTest, OnlyANewSizeOfTheManagedWindowLaysThePanesOutAndRepain
     const Step steps[] = {{other, true}, {other, false}, {first, true}, {first, false}, {other, true}, {other, false}};
     for (const Step& step : steps) {
         SCOPED_TRACE(wxString::Format("%dx%d", step.size.x, step.size.y).ToStdString());
-        wxTheApp->Yield(true);
+        paintsSettled();
         paints = 0;
         const std::vector<wxRect> before = placements();
         sendSize(step.size);
