@@ -71,6 +71,27 @@ unsigned LoaderBinary::CountingStream::read(char* buffer, unsigned count)
     return n;
 }
 
+const char* LoaderBinary::CountingStream::getUnreadData(unsigned& size) const
+{
+    size = 0;
+    if (!m_direct || m_read >= m_size)
+        return nullptr;
+    size = static_cast<unsigned>(std::min<std::uint64_t>(m_size - m_read, std::numeric_limits<unsigned>::max()));
+    return m_direct + m_read;
+}
+
+unsigned LoaderBinary::CountingStream::skip(unsigned count)
+{
+    if (!m_direct) {
+        const unsigned n = m_source.skip(count);
+        m_read += n;
+        return n;
+    }
+    const auto n = static_cast<unsigned>(std::min<std::uint64_t>(count, m_read < m_size ? m_size - m_read : 0));
+    m_read += n;
+    return n;
+}
+
 void LoaderBinary::CountingStream::settle()
 {
     if (!m_direct || m_read == m_settled)

@@ -113,6 +113,10 @@ private:
         unsigned read(char* buffer, unsigned count) override;
         const char* getData(unsigned& size) const override { return m_source.getData(size); }
         bool isOK() const override { return m_source.isOK(); }
+        /// The unread bytes of a source read directly (which counts them
+        /// read when they are skipped); else none.
+        const char* getUnreadData(unsigned& size) const override;
+        unsigned skip(unsigned count) override;
         /// Bytes left after the ones read through this stream; the whole
         /// range of unsigned when the source does not tell its size.
         std::uint64_t remaining() const;
