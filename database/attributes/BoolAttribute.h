@@ -37,6 +37,9 @@ struct BoolTraits : NumericTraitsBase {
     /// One byte, 1 or 0.
     static bool writeBinary(OutputStream& stream, bool v) { return writeBool(stream, v); }
     static bool readBinary(InputStream& stream, bool& v) { return readBool(stream, v); }
+    /// readBinary's value from bytes in memory.
+    static constexpr unsigned binarySize = 1;
+    static void decodeBinary(const unsigned char* bytes, bool& v) { v = bytes[0] != 0; }
     /// The element's text as a decimal number, non-zero meaning true.
     static void readXMLText(const XMLElement& element, bool& v);
     /// The XML attribute `name` likewise; false when missing or empty.

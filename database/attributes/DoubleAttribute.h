@@ -28,6 +28,9 @@ struct DoubleTraits : RealTraits<double, DoubleTraits> {
     /// Eight bytes, the IEEE double.
     static bool writeBinary(OutputStream& stream, double v);
     static bool readBinary(InputStream& stream, double& v);
+    /// readBinary's value from bytes in memory.
+    static constexpr unsigned binarySize = 8;
+    static void decodeBinary(const unsigned char* bytes, double& v) { v = doubleAt(bytes); }
     /// The element's text as the hexadecimal bit pattern.
     static void readXMLText(const XMLElement& element, double& v);
     /// The XML attribute `name` as the bit pattern; false when it is

@@ -28,6 +28,9 @@ struct FloatTraits : RealTraits<float, FloatTraits> {
     /// Four bytes, the IEEE single.
     static bool writeBinary(OutputStream& stream, float v);
     static bool readBinary(InputStream& stream, float& v);
+    /// readBinary's value from bytes in memory.
+    static constexpr unsigned binarySize = 4;
+    static void decodeBinary(const unsigned char* bytes, float& v) { v = floatAt(bytes); }
     /// The element's text as the hexadecimal bit pattern.
     static void readXMLText(const XMLElement& element, float& v);
     /// The XML attribute `name` as the bit pattern; false when it is

@@ -40,6 +40,9 @@ struct IntTraits : ValueTraitsBase {
     /// Decimal text.
     static void writeXMLText(XMLWriter& writer, int v, int, bool) { writer << v; }
     static bool readBinary(InputStream& stream, int& v) { return readInt(stream, v); }
+    /// readBinary's value from bytes in memory.
+    static constexpr unsigned binarySize = 4;
+    static void decodeBinary(const unsigned char* bytes, int& v) { v = intAt(bytes); }
     /// The element's text as a decimal int (0 when it holds no number).
     static void readXMLText(const XMLElement& element, int& v);
     /// The XML attribute `name` as a decimal int; false when it is missing

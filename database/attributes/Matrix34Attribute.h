@@ -58,6 +58,14 @@ struct Matrix34Traits : MathTraits<KQP::Matrix34, Matrix34Traits> {
     /// x, y, z of rows 0 to 3 (48 bytes); reading keeps the rows' fourth components.
     static bool writeBinary(OutputStream& stream, const KQP::Matrix34& m);
     static bool readBinary(InputStream& stream, KQP::Matrix34& m);
+    /// readBinary's value from bytes in memory.
+    static constexpr unsigned binarySize = 48;
+    static void decodeBinary(const unsigned char* bytes, KQP::Matrix34& m)
+    {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                m.rows[r][c] = floatAt(bytes + 4 * (3 * r + c));
+    }
     /// The XML form: exactly four children of exactly three children each, by position (the
     /// rows' fourth components are kept); false when it does not fit.
     static bool readXMLValue(const XMLElement& element, KQP::Matrix34& m);

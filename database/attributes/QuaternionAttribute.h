@@ -45,6 +45,15 @@ struct QuaternionTraits : MathTraits<KQP::Quat, QuaternionTraits> {
     /// x, y, z, w (16 bytes).
     static bool writeBinary(OutputStream& stream, const KQP::Quat& q);
     static bool readBinary(InputStream& stream, KQP::Quat& q);
+    /// readBinary's value from bytes in memory.
+    static constexpr unsigned binarySize = 16;
+    static void decodeBinary(const unsigned char* bytes, KQP::Quat& q)
+    {
+        q.x = floatAt(bytes);
+        q.y = floatAt(bytes + 4);
+        q.z = floatAt(bytes + 8);
+        q.w = floatAt(bytes + 12);
+    }
     /// The XML form: the children "X", "Y", "Z", "W" by name; false when it does not fit.
     static bool readXMLValue(const XMLElement& element, KQP::Quat& q);
 };

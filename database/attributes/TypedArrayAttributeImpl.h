@@ -6,9 +6,11 @@
 #include "database/attributes/TypedArrayAttribute.h"
 #include "database/attributes/TypedAttributeImpl.h"
 #include "database/base/Log.h"
+#include "database/streams/InputStream.h"
 #include "database/xml/XMLElement.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace db {
 
@@ -304,6 +306,23 @@ bool TypedArrayAttribute<Traits, Def, Self>::readList(InputStream& stream, List&
     if (!Traits::readCount(stream, count))
         return false;
     list.clear();
+    // A list whose values all lie in memory is decoded from there, as the
+    // reads below would read it, without a read of the stream per value.
+    if constexpr (requires(const unsigned char* bytes, Value& v) { Traits::decodeBinary(bytes, v); }) {
+        unsigned available = 0;
+        const char* data = stream.getUnreadData(available);
+        const std::uint64_t size = static_cast<std::uint64_t>(count) * Traits::binarySize;
+        if (data && size <= available) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+            list.reserve(static_cast<std::size_t>(count));
+            for (std::int32_t i = 0; i < count; ++i) {
+                Value v{};
+                Traits::decodeBinary(bytes + static_cast<std::size_t>(i) * Traits::binarySize, v);
+                list.push_back(v);
+            }
+            return stream.skip(static_cast<unsigned>(size)) == size;
+        }
+    }
     // The room is taken once rather than by doubling (three blocks for a
     // list of four). The stored count is only as good as the stream, so the
     // room asked for ahead is capped: a longer list grows from there as its

@@ -42,6 +42,14 @@ struct Vector3Traits : MathTraits<KQP::Vector3, Vector3Traits> {
     /// x, y, z (12 bytes); reading keeps the fourth component.
     static bool writeBinary(OutputStream& stream, const KQP::Vector3& v);
     static bool readBinary(InputStream& stream, KQP::Vector3& v);
+    /// readBinary's value from bytes in memory.
+    static constexpr unsigned binarySize = 12;
+    static void decodeBinary(const unsigned char* bytes, KQP::Vector3& v)
+    {
+        v.x = floatAt(bytes);
+        v.y = floatAt(bytes + 4);
+        v.z = floatAt(bytes + 8);
+    }
     /// The XML form: the children "X", "Y", "Z" by name (w is kept); false when it does not fit.
     static bool readXMLValue(const XMLElement& element, KQP::Vector3& v);
 };

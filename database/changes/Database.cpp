@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
+#include <utility>
 
 namespace db {
 
@@ -129,6 +130,26 @@ void Database::registerAttribute(Attribute* attr)
         ++m_nodeCount;
     else
         ++m_attributeCount;
+}
+
+void Database::registerEntered(std::span<Attribute* const> entered)
+{
+    for (Attribute* attr : entered) {
+        attr->setDatabaseField(this);
+        // A leaf built in place in its compound is no node, and most of a
+        // subtree is such leaves: they need not be asked.
+        if (!attr->hasInternalFlag(ATTR_INTERNAL_BUILT_LEAF) && attr->isNode())
+            ++m_nodeCount;
+        else
+            ++m_attributeCount;
+    }
+    const std::size_t stored = m_runtimeIDs->insertRun(entered.size(), [entered](std::size_t i) {
+        return std::pair<std::int32_t, Attribute*>(entered[i]->getRuntimeID(), entered[i]);
+    });
+    // Out of memory: the rest are tried one by one, each failure told.
+    for (std::size_t i = stored; i < entered.size(); ++i)
+        if (!m_runtimeIDs->insert(entered[i]->getRuntimeID(), entered[i]))
+            logError(L"Database could not register attribute '%s': out of memory", entered[i]->getName().c_str());
 }
 
 void Database::reserveRegistrations(std::size_t count)

@@ -249,6 +249,12 @@ public:
     /// gives the same answers, report and undo step: the tests check the
     /// one against the other.
     void setPlacementsCommittedAtRegistration(bool on) { m_commitsAtRegistration = on; }
+    /// Whether an added subtree's attributes enter the runtime-ID table in
+    /// one pass after its walk (on at first), which fills the table's block
+    /// for each run of neighbouring IDs at once. Off, each registers as the
+    /// walk enters it, which leaves the same registrations, counts and
+    /// answers: the tests check the one against the other.
+    void setSubtreesRegisteredInOnePass(bool on) { m_registersInOnePass = on; }
 
     // Mementos of the open block.
     /// The attribute's memento in the open block, or null (linear search).
@@ -466,6 +472,13 @@ private:
     // Registration (the walks of StateChanger).
     void registerAttribute(Attribute* attr);
     void unregisterAttribute(Attribute* attr);
+    struct AdditionLists;
+    /// registerAttribute for each of `entered`, in that order, with the
+    /// table filled in one pass.
+    void registerEntered(std::span<Attribute* const> entered);
+    /// The registration walk of an added subtree (walkAdditions), in one
+    /// pass or attribute by attribute (setSubtreesRegisteredInOnePass).
+    void walkAndRegister(Attribute& root, AdditionLists& lists);
 
     // Commit.
     /// The undo label of a commit: a block's description, or, for a change
@@ -621,11 +634,15 @@ private:
         std::vector<Node*> nodes;
         std::vector<Node*> reparented;
         std::vector<Attribute*> attributes;
+        /// Every attribute the walk entered, for registerEntered.
+        std::vector<Attribute*> entered;
         bool inUse = false;
     };
     AdditionLists m_additionLists;
     /// See setPlacementsCommittedAtRegistration.
     bool m_commitsAtRegistration = true;
+    /// See setSubtreesRegisteredInOnePass.
+    bool m_registersInOnePass = true;
     unsigned m_pathEpoch = 0;
 
     static bool s_traceEnabled;

@@ -234,6 +234,7 @@ void Database::processAdd(Attribute* attr)
             emptyScratch(lists.nodes);
             emptyScratch(lists.reparented);
             emptyScratch(lists.attributes);
+            emptyScratch(lists.entered);
             lists.inUse = false;
         }
     } release{lists};
@@ -241,8 +242,7 @@ void Database::processAdd(Attribute* attr)
     const std::vector<Node*>& nodes = lists.nodes;
     const std::vector<Node*>& reparented = lists.reparented;
     const std::vector<Attribute*>& attributes = lists.attributes;
-    walkAdditions(*attr, lists.nodes, lists.reparented, lists.attributes,
-                  [this](Attribute* a) { registerAttribute(a); });
+    walkAndRegister(*attr, lists);
     // Kept before the hooks run: a change they make inside the subtree
     // forgets the listing again.
     m_additionLog.record(*attr, nodes, reparented, attributes);
@@ -268,18 +268,16 @@ void Database::processAddRun(std::span<Attribute* const> run)
     // processAdd's registration and listing for each member in turn; the
     // added attributes of all of them then go to one hook.
     std::vector<Attribute*> added;
-    std::vector<Node*> nodes;
-    std::vector<Node*> reparented;
-    std::vector<Attribute*> attributes;
+    AdditionLists lists;
     for (Attribute* attr : run) {
         ++m_recordEpoch;
         m_discardList.remove(attr);
-        walkAdditions(*attr, nodes, reparented, attributes, [this](Attribute* a) { registerAttribute(a); });
-        assert(nodes.empty() && reparented.empty() && "a run of new members holds no nodes");
-        m_additionLog.record(*attr, nodes, reparented, attributes);
+        walkAndRegister(*attr, lists);
+        assert(lists.nodes.empty() && lists.reparented.empty() && "a run of new members holds no nodes");
+        m_additionLog.record(*attr, lists.nodes, lists.reparented, lists.attributes);
         commitNewPlacements(*attr);
-        added.insert(added.end(), attributes.begin(), attributes.end());
-        attributes.clear();
+        added.insert(added.end(), lists.attributes.begin(), lists.attributes.end());
+        lists.attributes.clear();
     }
     ++m_depth;
     if (hasState(STATE_TRANSIENT))
@@ -288,6 +286,21 @@ void Database::processAddRun(std::span<Attribute* const> run)
     for (Attribute* attr : added)
         listTransientAddition(attr);
     --m_depth;
+}
+
+void Database::walkAndRegister(Attribute& root, AdditionLists& lists)
+{
+    if (!m_registersInOnePass) {
+        walkAdditions(root, lists.nodes, lists.reparented, lists.attributes,
+                      [this](Attribute* a) { registerAttribute(a); });
+        return;
+    }
+    // Nothing the walk asks of an attribute depends on its registration.
+    std::vector<Attribute*>& entered = lists.entered;
+    entered.clear();
+    walkAdditions(root, lists.nodes, lists.reparented, lists.attributes,
+                  [&entered](Attribute* a) { entered.push_back(a); });
+    registerEntered(entered);
 }
 
 void Database::commitNewPlacements(Attribute& attr)

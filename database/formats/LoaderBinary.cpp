@@ -5,7 +5,13 @@
 #include "database/nodes/Registry.h"
 #include "database/attributes/ReferenceResolver.h"
 #include "database/attributes/DynamicAttributeMaker.h"
+#include "database/attributes/BoolAttribute.h"
+#include "database/attributes/DoubleAttribute.h"
 #include "database/attributes/FloatAttribute.h"
+#include "database/attributes/IntAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
+#include "database/attributes/QuaternionAttribute.h"
+#include "database/attributes/Vector3Attribute.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/attributes/AttributeType.h"
@@ -67,6 +73,27 @@ unsigned LoaderBinary::CountingStream::read(char* buffer, unsigned count)
         *buffer = *from;
     else
         std::memcpy(buffer, from, n);
+    m_read += n;
+    return n;
+}
+
+const char* LoaderBinary::CountingStream::getUnreadData(unsigned& size) const
+{
+    size = 0;
+    if (!m_direct || m_read >= m_size)
+        return nullptr;
+    size = static_cast<unsigned>(std::min<std::uint64_t>(m_size - m_read, std::numeric_limits<unsigned>::max()));
+    return m_direct + m_read;
+}
+
+unsigned LoaderBinary::CountingStream::skip(unsigned count)
+{
+    if (!m_direct) {
+        const unsigned n = m_source.skip(count);
+        m_read += n;
+        return n;
+    }
+    const auto n = static_cast<unsigned>(std::min<std::uint64_t>(count, m_read < m_size ? m_size - m_read : 0));
     m_read += n;
     return n;
 }
@@ -384,20 +411,54 @@ LoaderBinary::KnownMember LoaderBinary::readKnownMember(CompositeAttribute& comp
     if (m_streamContainsRuntimeIDs && !m_keepRuntimeIDs)
         member->setRuntimeID(intAt(kHeadSize));
     nextMember = entry.memberIndex + 1;
-    // The commonest value of a large load is a float, and the virtual read
-    // through the stream cost about as much as the rest of its record: a
-    // member of the plain float class, whose readValueBinary stores the
-    // next four bytes as they are (the IEEE single, lowest byte first),
-    // stores them here from memory. Any other class, or bytes not all in
-    // memory, take readValueBinary.
-    if (code == 'f' && m_counted.peek(size + 4) && typeid(*member) == typeid(FloatAttribute)) {
-        const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(intAt(size)));
-        static_cast<FloatAttribute*>(member)->storeValue(value);
-        m_counted.advance(size + 4);
+    if (storeFixedValue(*member, code, size))
         return KnownMember::Read;
-    }
     m_counted.advance(size);
     return member->readValueBinary(m_counted, *this, namespaceID, 1) ? KnownMember::Read : KnownMember::Failed;
+}
+
+bool LoaderBinary::storeFixedValue(Attribute& member, char code, unsigned offset)
+{
+    // Most values of a large load are numbers, vectors and matrices, and
+    // the virtual reads through the stream cost about as much as the rest
+    // of their records.
+    switch (code) {
+    case 'i':
+        return storeFixed<IntAttribute>(member, offset);
+    case 'b':
+        return storeFixed<BoolAttribute>(member, offset);
+    case 'f':
+        return storeFixed<FloatAttribute>(member, offset);
+    case 'd':
+        return storeFixed<DoubleAttribute>(member, offset);
+    case 'v':
+        return storeFixed<Vector3Attribute>(member, offset);
+    case 'q':
+        return storeFixed<QuaternionAttribute>(member, offset);
+    case 'm':
+        return storeFixed<Matrix34Attribute>(member, offset);
+    default:
+        return false;
+    }
+}
+
+template <typename Single>
+bool LoaderBinary::storeFixed(Attribute& member, unsigned offset)
+{
+    // Only the plain class, whose readValueBinary reads its traits' binary
+    // form into the stored value; decoded into that value, as the read
+    // does, so that what the form leaves out (a vector's fourth component)
+    // stays.
+    using Traits = typename Single::TraitsType;
+    const char* bytes = m_counted.peek(offset + Traits::binarySize);
+    if (!bytes || typeid(member) != typeid(Single))
+        return false;
+    auto& single = static_cast<Single&>(member);
+    typename Traits::Value value = single.storedValue();
+    Traits::decodeBinary(reinterpret_cast<const unsigned char*>(bytes) + offset, value);
+    single.storeValue(value);
+    m_counted.advance(offset + Traits::binarySize);
+    return true;
 }
 
 bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID,

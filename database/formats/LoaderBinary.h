@@ -113,6 +113,10 @@ private:
         unsigned read(char* buffer, unsigned count) override;
         const char* getData(unsigned& size) const override { return m_source.getData(size); }
         bool isOK() const override { return m_source.isOK(); }
+        /// The unread bytes of a source read directly (which counts them
+        /// read when they are skipped); else none.
+        const char* getUnreadData(unsigned& size) const override;
+        unsigned skip(unsigned count) override;
         /// Bytes left after the ones read through this stream; the whole
         /// range of unsigned when the source does not tell its size.
         std::uint64_t remaining() const;
@@ -167,13 +171,21 @@ private:
     bool readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID,
                     int& nextMember);
     enum class KnownMember { NotKnown, Read, Failed };
+    /// For a known member of code `code` of a plain class of fixed-size
+    /// values (int, bool, float, double, Vector3, quaternion, Matrix34):
+    /// stores the value that follows `offset` unread bytes, as the class's
+    /// readValueBinary would read it, and passes over both. False, with
+    /// nothing read, for any other class or bytes not all in memory.
+    bool storeFixedValue(Attribute& member, char code, unsigned offset);
+    template <typename Single>
+    bool storeFixed(Attribute& member, unsigned offset);
     /// readMember's fast path for the commonest record of a large load: a
     /// static member whose name-table entry an earlier record of the same
     /// definition matched (NameEntry::memberOf), in bytes the loader reads
     /// directly. Its head (code, name index, dynamic flag, runtime ID) is
     /// taken from those bytes and checked against the entry, and the value
-    /// read (a member of the plain float class takes its four bytes from
-    /// memory too, as its readValueBinary stores them); NotKnown, with
+    /// read (a member of a plain class of fixed-size values takes them from
+    /// memory too, storeFixedValue); NotKnown, with
     /// nothing read, for any record that does not fit, which readMember
     /// then reads. `def` is `composite`'s definition.
     KnownMember readKnownMember(CompositeAttribute& composite, const CompositeAttributeDef* def,

@@ -95,25 +95,53 @@ public:
         if (m_growthLoad && m_bucketCount < kMaxBuckets &&
             m_size >= static_cast<std::size_t>(m_bucketCount) * m_growthLoad)
             grow();
-        Block*& head = m_buckets[bucketOf(key, m_bucketCount)];
-        Block* block = head;
-        while (block && block->mask == 0xFFFFFFFFu)
-            block = block->next;
-        if (!block) {
-            block = takeBlock();
-            if (!block)
-                return false;
-            block->next = head;
-            if (head)
-                head->previous = block;
-            head = block;
-        }
+        Block* block = roomIn(bucketOf(key, m_bucketCount));
+        if (!block)
+            return false;
         const unsigned slot = static_cast<unsigned>(__builtin_ctz(~block->mask));
         block->keys[slot] = key;
         block->values[slot] = value;
         block->mask |= 1u << slot;
         ++m_size;
         return true;
+    }
+
+    /// Inserts `count` pairs in turn, `pairAt(i)` giving the i-th as a pair
+    /// of key and value: every find answers afterwards as after `count`
+    /// inserts in that order, but the table grows at most once, ahead, and a
+    /// run of keys of one bucket fills its block without seeking it again
+    /// for each (a subtree's runtime IDs come in such runs). Returns the
+    /// number stored: fewer only when the allocator has no memory, and then
+    /// no pair from that one on is stored.
+    template <typename PairAt>
+    std::size_t insertRun(std::size_t count, PairAt&& pairAt)
+    {
+        reserve(m_size + count);
+        Block* block = nullptr;
+        unsigned bucket = 0;
+        std::uint32_t mask = 0; // the block's mask, stored back as the block is left
+        std::size_t stored = 0;
+        for (; stored < count; ++stored) {
+            const auto [key, value] = pairAt(stored);
+            const unsigned at = bucketOf(key, m_bucketCount);
+            if (!block || at != bucket || mask == 0xFFFFFFFFu) {
+                if (block)
+                    block->mask = mask;
+                block = roomIn(at);
+                if (!block)
+                    break;
+                bucket = at;
+                mask = block->mask;
+            }
+            const unsigned slot = static_cast<unsigned>(__builtin_ctz(~mask));
+            block->keys[slot] = key;
+            block->values[slot] = value;
+            mask |= 1u << slot;
+        }
+        if (block)
+            block->mask = mask;
+        m_size += stored;
+        return stored;
     }
 
     /// For a table with a growth load: grows now as far as `pairs` pairs
@@ -201,6 +229,27 @@ public:
 private:
     /// The largest bucket count growth goes to.
     static constexpr unsigned kMaxBuckets = 1u << 24;
+
+    /// The first block of the bucket's chain with a free slot; a new block
+    /// goes in front of the chain when all are full. Null only when the
+    /// allocator has no memory.
+    Block* roomIn(unsigned bucket)
+    {
+        Block*& head = m_buckets[bucket];
+        Block* block = head;
+        while (block && block->mask == 0xFFFFFFFFu)
+            block = block->next;
+        if (block)
+            return block;
+        block = takeBlock();
+        if (!block)
+            return nullptr;
+        block->next = head;
+        if (head)
+            head->previous = block;
+        head = block;
+        return block;
+    }
 
     Block* locate(std::int32_t key, unsigned& slot) const
     {

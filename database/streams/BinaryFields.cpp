@@ -144,6 +144,17 @@ bool BinaryFields::writeString(OutputStream& stream, const std::wstring& value)
 
 bool BinaryFields::readString(InputStream& stream, std::wstring& value)
 {
+    // A string whose count and code units all lie in memory is decoded from
+    // there, as the reads below would decode it.
+    unsigned available = 0;
+    if (const char* data = stream.getUnreadData(available); data && available >= 4) {
+        const std::int32_t units = intAt(reinterpret_cast<const unsigned char*>(data));
+        if (units >= 0 && 2 * static_cast<std::uint64_t>(units) <= available - 4) {
+            assignWideFromUTF16LE(value, data + 4, static_cast<std::size_t>(units));
+            const unsigned size = 4 + 2 * static_cast<unsigned>(units);
+            return stream.skip(size) == size || failed(L"Failed to read string");
+        }
+    }
     std::int32_t count = 0;
     return readCount(stream, count) &&
            (stream.readText(value, static_cast<unsigned>(count)) || failed(L"Failed to read string"));

@@ -12,7 +12,10 @@
 /// messages a user sees for a short file or a full disk are the same
 /// everywhere.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace db {
@@ -56,6 +59,28 @@ struct BinaryFields {
     static bool writeDouble(OutputStream& stream, double value);
     /// Logs "Failed to read double" on a short read.
     static bool readDouble(InputStream& stream, double& value);
+
+    // The same fields decoded from bytes in memory, as the reads above
+    // decode them: a reader that holds a run of fields in memory takes them
+    // without a read of the stream for each.
+    static std::int32_t intAt(const unsigned char* bytes) { return static_cast<std::int32_t>(wordAt<std::uint32_t>(bytes)); }
+    static float floatAt(const unsigned char* bytes) { return std::bit_cast<float>(wordAt<std::uint32_t>(bytes)); }
+    static double doubleAt(const unsigned char* bytes) { return std::bit_cast<double>(wordAt<std::uint64_t>(bytes)); }
+
+private:
+    /// The bytes lowest first as a word.
+    template <typename Word>
+    static Word wordAt(const unsigned char* bytes)
+    {
+        Word word = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&word, bytes, sizeof word);
+        } else {
+            for (std::size_t i = 0; i < sizeof(Word); ++i)
+                word |= static_cast<Word>(bytes[i]) << (8 * i);
+        }
+        return word;
+    }
 };
 
 } // namespace db

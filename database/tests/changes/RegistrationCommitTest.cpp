@@ -1,10 +1,12 @@
 // A subtree added in a change block has the placements below it committed
 // as it registers, or, with setPlacementsCommittedAtRegistration(false), by
-// the walk at the block's end. The two paths must agree on what every
-// attribute answers inside the block, on what observers hear, on the
-// database after each step and on undo and redo, for loads and imports of
-// binary and XML documents and for edits of the added subtree in the block
-// that added it.
+// the walk at the block's end; its attributes enter the runtime-ID table in
+// one pass after the walk, or, with setSubtreesRegisteredInOnePass(false),
+// one by one as the walk enters them. The two paths must agree on what
+// every attribute answers inside the block, on what observers hear, on the
+// registrations, on the database after each step and on undo and redo, for
+// loads and imports of binary and XML documents and for edits of the added
+// subtree in the block that added it.
 
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/PointerAttribute.h"
@@ -54,6 +56,19 @@ void describePlacements(Attribute& attribute, std::wstring& text)
     if (CompositeAttribute* composite = attribute.asComposite())
         for (unsigned i = 0; i < composite->size(); ++i)
             describePlacements(*composite->getAttribute(i), text);
+}
+
+/// Every attribute below `attribute` and whether the database finds it under
+/// its runtime ID; `registered` counts those it finds.
+void describeRegistrations(Database& database, Attribute& attribute, std::wstring& text, int& registered)
+{
+    const bool found = database.lookupAttribute(attribute.getRuntimeID()) == &attribute;
+    registered += found ? 1 : 0;
+    text += pathOf(attribute) + (found ? L" registered" : L" not registered") +
+            (attribute.getDatabase() == &database ? L" in the database\n" : L"\n");
+    if (CompositeAttribute* composite = attribute.asComposite())
+        for (unsigned i = 0; i < composite->size(); ++i)
+            describeRegistrations(database, *composite->getAttribute(i), text, registered);
 }
 
 /// Below `attribute`, the members whose placement is not committed (after
@@ -153,9 +168,10 @@ void addScenes(FuzzDatabase& database, FuzzTypes& types, int count)
 class RegistrationCommitTest : public ::testing::Test {
 protected:
     struct Side {
-        Side(FuzzDatabaseDef& def, FuzzTypes& types, bool committedAtRegistration) : database(def, types)
+        Side(FuzzDatabaseDef& def, FuzzTypes& types, bool fastPaths) : database(def, types)
         {
-            database.setPlacementsCommittedAtRegistration(committedAtRegistration);
+            database.setPlacementsCommittedAtRegistration(fastPaths);
+            database.setSubtreesRegisteredInOnePass(fastPaths);
             database.observers.add(&heard);
         }
         ~Side() { database.observers.remove(&heard); }
@@ -194,6 +210,16 @@ protected:
             listUncommitted(side->database, uncommitted);
             EXPECT_EQ(uncommitted, std::vector<std::wstring>());
         }
+        std::wstring fastRegistrations;
+        std::wstring generalRegistrations;
+        int fastRegistered = 0;
+        int generalRegistered = 0;
+        describeRegistrations(fast->database, fast->database, fastRegistrations, fastRegistered);
+        describeRegistrations(general->database, general->database, generalRegistrations, generalRegistered);
+        EXPECT_EQ(fastRegistrations, generalRegistrations);
+        EXPECT_GT(fastRegistered, 1);
+        EXPECT_EQ(fast->database.getTotalNodeCount(), general->database.getTotalNodeCount());
+        EXPECT_EQ(fast->database.getTotalAttributeCount(), general->database.getTotalAttributeCount());
     }
 
     /// Both databases as they are now, through undo and redo: each gives

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace db {
 namespace {
@@ -587,8 +588,9 @@ TEST_F(BinaryFormatTest, StreamsHeldInMemoryLoadAsOthersAndEndAfterTheDocument)
 }
 
 // A member record whose name an earlier record matched to a member of the
-// same definition is read from the bytes in memory by a shorter path, and a
-// float member's value too. Each record here must fare through that path (a
+// same definition is read from the bytes in memory by a shorter path, and
+// the value of a member of fixed size (int, bool, float, double, vector,
+// quaternion, matrix) too. Each record here must fare through that path (a
 // memory stream) as through the general read (a stream read call by call):
 // the same tree, runtime IDs and log lines, also for records that do not fit
 // the member the name found.
@@ -611,6 +613,18 @@ TEST_F(BinaryFormatTest, KnownMemberRecordsLoadAsTheGeneralReadLoadsThem)
         return named(L"Ratio", 'f', '\0', rest, first);
     };
     const auto floatBytes = [](float v) { return int32Bytes(std::bit_cast<std::int32_t>(v)); };
+    const auto floats = [&floatBytes](std::initializer_list<float> values) {
+        std::string bytes;
+        for (float v : values)
+            bytes += floatBytes(v);
+        return bytes;
+    };
+    // The first record of a gauge member and a second one of the same name.
+    const auto twice = [&named](const wchar_t* name, char code, const std::string& first, const std::string& second) {
+        return named(name, code, '\0', first, true) + named(name, code, '\0', second, false);
+    };
+    const std::string nanDouble = int32Bytes(0x123) + int32Bytes(0x7ff80000);
+    const std::string frame = floats({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     const std::string first = count('i', '\0', int32Bytes(7), true);
     const std::string firstRatio = ratio(floatBytes(1.5f), true);
     struct Case {
@@ -635,6 +649,21 @@ TEST_F(BinaryFormatTest, KnownMemberRecordsLoadAsTheGeneralReadLoadsThem)
         {"known float out of range", false, firstRatio + ratio(floatBytes(50.0f)), 2, L"Gauge"},
         {"known float of NaN bits", false, firstRatio + ratio(int32Bytes(0x7fc00123)), 2, L"Gauge"},
         {"known float cut short", false, firstRatio + ratio("\1\2\3"), 2, L"Gauge"},
+        {"known double of NaN bits", false, twice(L"Precise", 'd', int32Bytes(0) + int32Bytes(0), nanDouble), 2,
+         L"Gauge"},
+        {"known double cut short", false, twice(L"Precise", 'd', nanDouble, "\1\2\3\4\5\6\7"), 2, L"Gauge"},
+        {"known bool of another non-zero byte", false, twice(L"Enabled", 'b', "\0", "\x80"), 2, L"Gauge"},
+        {"known bool cut short", false, twice(L"Enabled", 'b', "\1", ""), 2, L"Gauge"},
+        {"known vector", true,
+         twice(L"Offset", 'v', int32Bytes(41) + floats({1, 2, 3}), int32Bytes(42) + floats({-0.0f, 5, 1e-40f})), 2,
+         L"Gauge"},
+        {"known vector cut short", false, twice(L"Offset", 'v', floats({1, 2, 3}), floats({4, 5})), 2, L"Gauge"},
+        {"known quaternion", false, twice(L"Turn", 'q', floats({0, 0, 0, 1}), floats({0.6f, 0, 0, 0.8f})), 2,
+         L"Gauge"},
+        {"known quaternion cut short", false, twice(L"Turn", 'q', floats({0, 0, 0, 1}), floats({0.6f, 0, 0})), 2,
+         L"Gauge"},
+        {"known matrix", false, twice(L"Frame", 'm', frame, frame.substr(4) + floatBytes(13)), 2, L"Gauge"},
+        {"known matrix cut short", false, twice(L"Frame", 'm', frame, frame.substr(5)), 2, L"Gauge"},
     };
     struct Outcome {
         bool loaded = false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace kqtl {
@@ -154,6 +155,86 @@ TEST(BlockHashTable, GrowingTableKeepsPlacementAndTheOrderOfDuplicates)
         }
     }
     EXPECT_EQ(counting.allocated, counting.freed);
+}
+
+// A run inserted at once ends as the same pairs inserted one by one: every
+// key finds the same value, and pairs of one key leave in the same order.
+TEST(BlockHashTable, RunInsertedAtOnceAnswersAsInsertsOneByOne)
+{
+    struct Case {
+        const char* what;
+        unsigned buckets;
+        unsigned growthLoad;
+        std::vector<std::int32_t> before; // inserted one by one first
+        std::vector<std::int32_t> run;
+    };
+    std::vector<std::int32_t> neighbours;
+    for (std::int32_t k = 1000; k < 1100; ++k)
+        neighbours.push_back(k);
+    std::vector<std::int32_t> twoRuns = neighbours;
+    for (std::int32_t k = 5000; k < 5040; ++k)
+        twoRuns.insert(twoRuns.begin() + (k - 5000) * 2, k); // interleaved with the first
+    std::vector<std::int32_t> oneBucket = keysInBucket(3, 8, 70);
+    const Case cases[] = {
+        {"empty run", 8, 2, {1, 2}, {}},
+        {"neighbouring keys growing the table", 4, 2, {1, 2}, neighbours},
+        {"two runs in turn", 8, 4, {}, twoRuns},
+        {"one bucket over three blocks, a partly full block first", 8, 0, {oneBucket[0], oneBucket[1]},
+         {oneBucket.begin() + 2, oneBucket.end()}},
+        {"duplicates in the run and before it", 8, 2, {7, 9}, {7, 7, 9, 8, 7}},
+        {"negative keys", 16, 2, {-1}, {-5, -4, -3, -2, -1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BlockHashTable<int> oneByOne(c.buckets, 8, c.growthLoad);
+        BlockHashTable<int> atOnce(c.buckets, 8, c.growthLoad);
+        int value = 0;
+        for (std::int32_t key : c.before) {
+            ASSERT_TRUE(oneByOne.insert(key, value));
+            ASSERT_TRUE(atOnce.insert(key, value));
+            ++value;
+        }
+        const int first = value;
+        for (std::int32_t key : c.run)
+            ASSERT_TRUE(oneByOne.insert(key, value++));
+        EXPECT_EQ(atOnce.insertRun(c.run.size(),
+                                   [&](std::size_t i) {
+                                       return std::pair<std::int32_t, int>(c.run[i], first + static_cast<int>(i));
+                                   }),
+                  c.run.size());
+        EXPECT_EQ(atOnce.size(), oneByOne.size());
+        EXPECT_EQ(atOnce.getBucketCount(), oneByOne.getBucketCount());
+        std::vector<std::int32_t> keys = c.before;
+        keys.insert(keys.end(), c.run.begin(), c.run.end());
+        // Removing every key in turn shows the order in which each answers.
+        for (std::int32_t key : keys) {
+            EXPECT_EQ(atOnce.find(key), oneByOne.find(key)) << key;
+            EXPECT_EQ(atOnce.remove(key), oneByOne.remove(key)) << key;
+        }
+        EXPECT_EQ(atOnce.size(), 0u);
+    }
+}
+
+// Out of memory partway through a run: the pairs before stay stored and
+// found, the count stored is answered, and no block is lost.
+TEST(BlockHashTable, RunStopsWhereTheAllocatorFails)
+{
+    class FailingAfter : public CountingAllocator {
+    public:
+        void* alloc(unsigned size) override { return allocated < 2 ? CountingAllocator::alloc(size) : nullptr; }
+    } failing;
+    {
+        ScopedAllocator scoped(&failing);
+        BlockHashTable<int> table(8, 8);
+        const std::vector<std::int32_t> keys = keysInBucket(5, 8, 80);
+        const std::size_t stored =
+            table.insertRun(keys.size(), [&](std::size_t i) { return std::pair<std::int32_t, int>(keys[i], 1); });
+        EXPECT_EQ(stored, 64u); // two blocks of the bucket
+        EXPECT_EQ(table.size(), 64u);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(table.find(keys[i]).has_value(), i < 64) << i;
+    }
+    EXPECT_EQ(failing.allocated, failing.freed);
 }
 
 TEST(BlockHashTable, KeepsTheAllocatorItWasBuiltWith)

@@ -1,6 +1,8 @@
 #include "database/streams/BinaryFields.h"
 
 #include "database/base/Log.h"
+#include "database/streams/MemoryBlock.h"
+#include "database/streams/MemoryInputStream.h"
 #include "database/tests/support/FormatTestTree.h"
 #include "database/tests/support/TestLogger.h"
 
@@ -9,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace db {
@@ -179,6 +183,75 @@ TEST(BinaryFieldsTest, FloatRunsReadAsFloatsReadOneByOne)
             EXPECT_EQ(aloneLog.lines[i].text, aloneLines[i].text);
         char rest[256];
         EXPECT_EQ(runIn.read(rest, sizeof rest), aloneIn.read(rest, sizeof rest)) << "bytes left";
+    }
+}
+
+// A string whose bytes all lie in memory is decoded from there: it must read
+// as through the stream's reads, with the same text, log line and bytes
+// left, for texts of one chunk and of several and for short data.
+TEST(BinaryFieldsTest, StringsInMemoryReadAsStringsReadThroughTheStream)
+{
+    const auto units = [](std::initializer_list<char16_t> text) {
+        std::string bytes;
+        for (char16_t unit : text) {
+            bytes.push_back(static_cast<char>(unit & 0xFF));
+            bytes.push_back(static_cast<char>(unit >> 8));
+        }
+        return bytes;
+    };
+    const auto count = [](std::int32_t n) {
+        std::string bytes;
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(n) >> (8 * b)) & 0xFF));
+        return bytes;
+    };
+    // 3000 units, a surrogate pair across the first 2048.
+    std::string longText;
+    for (int i = 0; i < 3000; ++i)
+        longText += i == 2047 ? units({0xD83D}) : i == 2048 ? units({0xDE00}) : units({static_cast<char16_t>(L'a' + i % 26)});
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", count(0) + "tail"},
+        {"text", count(3) + units({u'a', u'<', u'z'}) + "tail"},
+        {"surrogate pair", count(3) + units({u'a', 0xD83D, 0xDE00})},
+        {"lone surrogate", count(2) + units({0xD800, u'b'})},
+        {"several chunks", count(3000) + longText + "tail"},
+        {"shorter than its count", count(3) + units({u'a'})},
+        {"odd byte short", count(2) + units({u'a'}) + "x"},
+        {"negative count", count(-2) + units({u'a', u'b'})},
+        {"huge count", count(0x7FFFFFFF) + units({u'a', u'b'})},
+        {"count cut short", std::string("\x02\0", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryBlock block;
+        ASSERT_TRUE(block.ensureSpace(static_cast<unsigned>(c.bytes.size()) + 1));
+        std::memcpy(block.getInsertionPoint(), c.bytes.data(), c.bytes.size());
+        block.incrementUsedSize(static_cast<unsigned>(c.bytes.size()));
+        MemoryInputStream inMemory(block);
+        BytesInputStream throughReads(c.bytes);
+        struct Outcome {
+            bool ok = false;
+            std::wstring text;
+            std::vector<std::wstring> lines;
+            std::string rest;
+        } outcomes[2];
+        InputStream* streams[2] = {&inMemory, &throughReads};
+        for (int i = 0; i < 2; ++i) {
+            test::TestLogger logger;
+            outcomes[i].ok = BinaryFields::readString(*streams[i], outcomes[i].text);
+            for (const auto& line : logger.lines)
+                outcomes[i].lines.push_back(line.text);
+            char b = 0;
+            while (streams[i]->read(&b, 1) == 1)
+                outcomes[i].rest += b;
+        }
+        EXPECT_EQ(outcomes[0].ok, outcomes[1].ok);
+        EXPECT_EQ(outcomes[0].text, outcomes[1].text);
+        EXPECT_EQ(outcomes[0].lines, outcomes[1].lines);
+        EXPECT_EQ(outcomes[0].rest, outcomes[1].rest);
     }
 }
 
