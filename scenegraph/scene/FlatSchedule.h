@@ -87,6 +87,8 @@ public:
     /// slice takes at least the walk from one target, or a run of the
     /// ordered attributes, past the deadline at most that.
     bool buildUntil(std::chrono::steady_clock::time_point deadline);
+    /// True when the order stands at the current structure version.
+    bool isBuilt() const { return isCurrent(); }
     /// Writes the states it holds back into their attributes' words and
     /// hands them back, keeping the order: between uses (playbacks) the
     /// words are the truth; the next use takes them again.

@@ -15,6 +15,9 @@
 /// the heap, so a chain of any length is walked without deep recursion; a
 /// visit may start another walk.
 
+#include <chrono>
+#include <memory>
+
 namespace db {
 class Attribute;
 }
@@ -92,6 +95,30 @@ public:
 private:
     AttributeVisitor* m_client;
     Callback m_callback;
+};
+
+/// AttributeVisitor::visitDependantAttributes in parts: the walk keeps its
+/// place between them, and the caller's program goes on meanwhile. The
+/// place names attributes and the positions reached in their relation
+/// lists, so a walk may go on only while nothing changed what walks follow
+/// (the structure version, RecordedWalk.h); its owner drops it otherwise.
+class PausableDependantWalk {
+public:
+    /// A walk of what depends on `start`, not begun yet.
+    PausableDependantWalk(AttributeVisitor& visitor, db::Attribute* start);
+    ~PausableDependantWalk();
+    PausableDependantWalk(const PausableDependantWalk&) = delete;
+    PausableDependantWalk& operator=(const PausableDependantWalk&) = delete;
+
+    /// Walks on until it ends or `deadline` passes, asked once a run of
+    /// steps; true when it has ended.
+    bool runUntil(std::chrono::steady_clock::time_point deadline);
+
+private:
+    struct Place;
+
+    AttributeVisitor& m_visitor;
+    std::unique_ptr<Place> m_place;
 };
 
 class DualAttributeVisitor {
