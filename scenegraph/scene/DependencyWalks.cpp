@@ -216,7 +216,7 @@ public:
     {
     }
     /// A walk on `stack`, which holds the place a walk on it stopped at
-    /// (PausableDependantWalk).
+    /// (PausableWalk).
     DependencyWalk(AttributeVisitor& visitor, WalkKind kind, std::vector<Frame>& stack)
         : DependencyWalk(visitor, kind, stack, false)
     {
@@ -529,21 +529,35 @@ private:
 
 } // namespace
 
-struct PausableDependantWalk::Place {
+struct PausableWalk::Place {
     std::vector<Frame> stack;
 };
 
-PausableDependantWalk::PausableDependantWalk(AttributeVisitor& visitor, db::Attribute* start)
-    : m_visitor(visitor), m_place(std::make_unique<Place>())
+namespace {
+
+WalkKind kindOf(PausableWalk::Direction direction)
 {
-    DependencyWalk(m_visitor, WalkKind::Dependants, m_place->stack).begin(start);
+    return direction == PausableWalk::Direction::Dependants ? WalkKind::Dependants : WalkKind::Affecting;
 }
 
-PausableDependantWalk::~PausableDependantWalk() = default;
+} // namespace
 
-bool PausableDependantWalk::runUntil(std::chrono::steady_clock::time_point deadline)
+PausableWalk::PausableWalk(AttributeVisitor& visitor, Direction direction)
+    : m_visitor(visitor), m_direction(direction), m_place(std::make_unique<Place>())
 {
-    return DependencyWalk(m_visitor, WalkKind::Dependants, m_place->stack).runUntil(deadline);
+}
+
+PausableWalk::~PausableWalk() = default;
+
+void PausableWalk::begin(db::Attribute* start)
+{
+    m_place->stack.clear();
+    DependencyWalk(m_visitor, kindOf(m_direction), m_place->stack).begin(start);
+}
+
+bool PausableWalk::runUntil(std::chrono::steady_clock::time_point deadline)
+{
+    return DependencyWalk(m_visitor, kindOf(m_direction), m_place->stack).runUntil(deadline);
 }
 
 void AttributeVisitor::visitDependantAttributes(db::Attribute* attribute)

@@ -11,6 +11,7 @@
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace sg {
@@ -76,16 +77,29 @@ private:
 /// post-order. Then the ordered attributes are described one by one.
 class FlatSchedule::PendingBuild : public AttributeVisitor {
 public:
-    explicit PendingBuild(std::size_t expected) { m_reached.reserve(expected); }
-
-    /// Walks from `target`, which is listed last unless listed already.
-    void collect(db::Attribute* target)
+    explicit PendingBuild(std::size_t expected) : m_walk(*this, PausableWalk::Direction::Affecting)
     {
-        if (m_reached.find(target) != AttributePositionTable::Absent)
-            return;
-        preVisit(target);
-        visitAffectingAttributes(target);
+        m_reached.reserve(expected);
+    }
+
+    /// Walks from `target`, which is listed last unless listed already,
+    /// until `deadline`; true once that walk has ended. The walk from one
+    /// target may be large (the first target of a rig reaches the whole
+    /// rig): one not ended goes on at the next call, with the same target.
+    bool collectUntil(db::Attribute* target, std::chrono::steady_clock::time_point deadline)
+    {
+        if (!m_walking) {
+            if (m_reached.find(target) != AttributePositionTable::Absent)
+                return true;
+            preVisit(target);
+            m_walk.begin(target);
+            m_walking = true;
+        }
+        if (!m_walk.runUntil(deadline))
+            return false;
+        m_walking = false;
         postVisit(target);
+        return true;
     }
 
     bool preVisit(db::Attribute* attribute) override
@@ -125,6 +139,8 @@ private:
     static constexpr std::uint32_t Open = AttributePositionTable::Absent - 1;
 
     AttributePositionTable m_reached;
+    PausableWalk m_walk;
+    bool m_walking = false;
 };
 
 FlatSchedule::FlatSchedule(TargetList targets) : m_listTargets(std::move(targets)) {}
@@ -179,8 +195,11 @@ bool FlatSchedule::continueBuild(const std::chrono::steady_clock::time_point* de
         build.version = RecordedWalk::structureVersion();
         return false;
     };
+    const auto until = deadline ? *deadline : std::chrono::steady_clock::time_point::max();
     while (build.nextTarget < m_targets.size()) {
-        build.collect(m_targets[build.nextTarget++]);
+        if (!build.collectUntil(m_targets[build.nextTarget], until))
+            return pause();
+        ++build.nextTarget;
         if (pastDeadline())
             return pause();
     }

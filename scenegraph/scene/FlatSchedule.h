@@ -84,8 +84,8 @@ public:
     /// Builds the order ahead of its use until `deadline`, going on with
     /// the build the last call left when the structure version is still
     /// where it was; true once the order stands at the current version. A
-    /// slice takes at least the walk from one target, or a run of the
-    /// ordered attributes, past the deadline at most that.
+    /// slice takes at least a run of steps of the walk from a target, or a
+    /// run of the ordered attributes, past the deadline at most that.
     bool buildUntil(std::chrono::steady_clock::time_point deadline);
     /// True when the order stands at the current structure version.
     bool isBuilt() const { return isCurrent(); }

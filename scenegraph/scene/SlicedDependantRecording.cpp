@@ -15,8 +15,9 @@ struct SlicedDependantRecording::Pending {
         : start(&from),
           version(RecordedWalk::structureVersion()),
           recorder(&RecordedDependantWalk::stepFactsOf, from.getDatabase(), buffers),
-          walk(recorder, &from)
+          walk(recorder, PausableWalk::Direction::Dependants)
     {
+        walk.begin(&from);
     }
 
     db::Attribute* const start;
@@ -24,7 +25,7 @@ struct SlicedDependantRecording::Pending {
     const std::uint64_t version;
     RecordingVisitor::Buffers buffers;
     RecordingVisitor recorder;
-    PausableDependantWalk walk;
+    PausableWalk walk;
 };
 
 SlicedDependantRecording::SlicedDependantRecording() = default;
