@@ -244,7 +244,7 @@ public:
     /// `deadline` passes (asked once a run of steps); true when it ended.
     bool runUntil(std::chrono::steady_clock::time_point deadline)
     {
-        constexpr unsigned StepsBetweenLooks = 512;
+        constexpr unsigned StepsBetweenLooks = 128;
         for (unsigned steps = 1; !m_stack.empty(); ++steps) {
             advance();
             if (steps % StepsBetweenLooks == 0 && std::chrono::steady_clock::now() >= deadline)

@@ -134,6 +134,10 @@ public:
     std::size_t nextTarget = 0;
     std::uint32_t nextEntry = 0;
     bool collected = false;
+    /// Once every entry is described: which are targets, and the next
+    /// entry whose offers without the sources to list.
+    std::vector<std::uint8_t> isTarget;
+    std::uint32_t nextFedEntry = 0;
 
 private:
     static constexpr std::uint32_t Open = AttributePositionTable::Absent - 1;
@@ -223,11 +227,26 @@ bool FlatSchedule::continueBuild(const std::chrono::steady_clock::time_point* de
         m_facts.reserve(m_order.size());
         m_firstOffer.reserve(m_order.size() + 1);
     }
-    // The clock is asked once a run of entries: each is a few lookups.
-    constexpr std::uint32_t EntriesBetweenLooks = 256;
+    // The clock is asked once a run of entries: each is a few lookups and
+    // a walk to the first offers, a few microseconds at a large scene.
+    constexpr std::uint32_t EntriesBetweenLooks = 32;
     while (build.nextEntry < m_order.size()) {
         describeEntry(build.nextEntry++, build);
         if (build.nextEntry % EntriesBetweenLooks == 0 && pastDeadline())
+            return pause();
+    }
+    // The lists without the sources, made from the described entries.
+    if (build.isTarget.empty()) {
+        m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
+        build.isTarget.assign(m_order.size(), 0);
+        for (const std::uint32_t at : m_targetAt)
+            build.isTarget[at] = 1;
+        m_firstFedOffer.reserve(m_order.size() + 1);
+    }
+    constexpr std::uint32_t FedEntriesBetweenLooks = 4096;
+    while (build.nextFedEntry < m_order.size()) {
+        listFedOffers(build.nextFedEntry++, build);
+        if (build.nextFedEntry % FedEntriesBetweenLooks == 0 && pastDeadline())
             return pause();
     }
     finishBuild();
@@ -261,21 +280,18 @@ void FlatSchedule::describeEntry(std::uint32_t at, const PendingBuild& build)
     }
 }
 
+void FlatSchedule::listFedOffers(std::uint32_t at, const PendingBuild& build)
+{
+    m_firstFedOffer.push_back(static_cast<std::uint32_t>(m_fedOffers.size()));
+    for (std::uint32_t k = m_firstOffer[at]; k < m_firstOffer[at + 1]; ++k)
+        if (!m_isSource[m_offers[k]])
+            m_fedOffers.push_back(m_offers[k]);
+    if (!m_isSource[at] || build.isTarget[at])
+        m_passAt.push_back(at);
+}
+
 void FlatSchedule::finishBuild()
 {
-    m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
-    std::vector<std::uint8_t> isTarget(m_order.size(), 0);
-    for (const std::uint32_t at : m_targetAt)
-        isTarget[at] = 1;
-    m_firstFedOffer.reserve(m_order.size() + 1);
-    for (std::uint32_t i = 0; i < m_order.size(); ++i) {
-        m_firstFedOffer.push_back(static_cast<std::uint32_t>(m_fedOffers.size()));
-        for (std::uint32_t k = m_firstOffer[i]; k < m_firstOffer[i + 1]; ++k)
-            if (!m_isSource[m_offers[k]])
-                m_fedOffers.push_back(m_offers[k]);
-        if (!m_isSource[i] || isTarget[i])
-            m_passAt.push_back(i);
-    }
     m_firstFedOffer.push_back(static_cast<std::uint32_t>(m_fedOffers.size()));
     m_entered.assign(m_order.size(), 0);
 }

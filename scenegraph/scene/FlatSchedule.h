@@ -125,7 +125,10 @@ private:
     bool continueBuild(const std::chrono::steady_clock::time_point* deadline);
     /// The positions, offers and facts of the ordered attribute at `at`.
     void describeEntry(std::uint32_t at, const PendingBuild& build);
-    /// The arrays made from the described entries, once all are.
+    /// The offers of the entry at `at` that are no source, and its place in
+    /// m_passAt, once every entry is described.
+    void listFedOffers(std::uint32_t at, const PendingBuild& build);
+    /// The ends of the arrays, once every entry has its fed offers.
     void finishBuild();
     /// Takes the states of the ordered attributes (none when the order loops).
     void holdStates();

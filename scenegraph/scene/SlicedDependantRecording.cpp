@@ -11,12 +11,16 @@ namespace sg {
 /// A recording in progress: its buffers, the visitor writing into them and
 /// the walk's place.
 struct SlicedDependantRecording::Pending {
-    explicit Pending(db::Attribute& from)
+    /// Sized for `expectedSteps`: growing the buffers took a slice's time
+    /// at a large scene's time.
+    Pending(db::Attribute& from, std::size_t expectedSteps)
         : start(&from),
           version(RecordedWalk::structureVersion()),
           recorder(&RecordedDependantWalk::stepFactsOf, from.getDatabase(), buffers),
           walk(recorder, PausableWalk::Direction::Dependants)
     {
+        buffers.steps.reserve(expectedSteps);
+        buffers.entered.reserve(expectedSteps);
         walk.begin(&from);
     }
 
@@ -46,7 +50,7 @@ bool SlicedDependantRecording::recordUntil(db::Attribute& start, std::chrono::st
     if (RecordedWalk::s_recording)
         return false;
     if (!m_pending || m_pending->start != &start || m_pending->version != version)
-        m_pending = std::make_unique<Pending>(start);
+        m_pending = std::make_unique<Pending>(start, m_lastSteps);
     RecordedWalk::s_recording = true;
     const bool walked = m_pending->walk.runUntil(deadline);
     RecordedWalk::s_recording = false;
@@ -54,7 +58,8 @@ bool SlicedDependantRecording::recordUntil(db::Attribute& start, std::chrono::st
     // one begins again.
     if (!walked || RecordedWalk::structureVersion() != version)
         return false;
-    recorded.adopt(&start, m_pending->recorder, version);
+    if (recorded.adopt(&start, m_pending->recorder, version))
+        m_lastSteps = recorded.stepCount();
     m_pending.reset();
     m_doneStart = &start;
     m_doneAt = version;

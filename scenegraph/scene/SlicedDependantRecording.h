@@ -21,6 +21,7 @@
 /// walk does. One thread, like every database.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -54,6 +55,9 @@ private:
     /// over, kept or not.
     const db::Attribute* m_doneStart = nullptr;
     std::uint64_t m_doneAt = 0;
+    /// The steps of the last recording kept: the next one, after a change
+    /// of the structure, is sized for as many.
+    std::size_t m_lastSteps = 0;
 };
 
 } // namespace sg

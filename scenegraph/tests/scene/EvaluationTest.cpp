@@ -848,6 +848,10 @@ TEST_F(Evaluation, AStructureChangeBetweenSlicesIsTakenIntoTheRecording)
     db::Attribute& start = source->output();
 
     SlicedDependantRecording sliced;
+    // Recorded whole first: the next recording is sized for as many steps.
+    recordInSlices(sliced, start, [](int) {});
+    ASSERT_TRUE(recordingFrom(start).isCurrent());
+    makeFans(source, 1);
     for (int slice = 0; slice < 3; ++slice)
         ASSERT_FALSE(sliced.recordUntil(start, std::chrono::steady_clock::time_point{}));
     ProbeNode* added = makeFans(source, 1).front();
