@@ -54,9 +54,10 @@ TEST(AttributePositionTable, AnswersAsAMapDoesAcrossGrowthAndAlignedAddresses)
             }
             // A grown table moves its entries a few at a time: every one is
             // found all along, moved or not.
-            if (i % 97 == 0)
+            if (i % 97 == 0) {
                 for (const auto& [earlier, expectedValue] : reference)
                     ASSERT_EQ(table.find(earlier), expectedValue) << i;
+            }
         }
         EXPECT_EQ(table.size(), reference.size());
         for (std::size_t i = 0; i < layout.count; ++i) {

@@ -168,8 +168,9 @@ TEST_F(FlatScheduleInSlices, AWalkFromOneTargetGoesOnAcrossSlicesAndFollowsAChan
         ASSERT_FALSE(sliced.buildUntil(std::chrono::steady_clock::time_point{}));
         // Cut where the walk has passed already: only a build that starts
         // again leaves the chain below the cut out.
-        if (cut)
+        if (cut) {
             ASSERT_TRUE(scene.disconnectInput(&chain[ChainLength - 5]->input()));
+        }
         EXPECT_GT(buildInSlices(sliced), Fans + 2) << "the chain's walk took slices of its own";
         const std::vector<db::Attribute*> order = sliced.order();
         sliced.handBackStates();
