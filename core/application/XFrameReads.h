@@ -41,6 +41,8 @@ public:
     /// The reads of `graph`: the listing's when it is complete for the
     /// graph as it is, else FrameReads.
     std::vector<db::Attribute*> reads(XSceneGraph& graph);
+    /// True when the list is complete for `graph` as it is.
+    bool isListed(const XSceneGraph& graph) const { return m_complete && isCurrentFor(graph); }
 
 private:
     bool isCurrentFor(const XSceneGraph& graph) const;

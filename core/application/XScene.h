@@ -46,6 +46,7 @@
 #include "core/values/XColour.h"
 #include "core/values/XMatrix.h"
 #include "core/values/XVector3.h"
+#include "scenegraph/scene/SlicedDependantRecording.h"
 #include "widgets/mainloop/AppMainLoopClients.h"
 
 #include <array>
@@ -689,8 +690,9 @@ public:
     /// The longest a tick spends building the playback schedule while the
     /// scene is edited: a click or a key waits for one slice at most.
     static constexpr std::chrono::milliseconds PreparationSlice{4};
-    /// One slice of that build, until `deadline`; true once the schedule
-    /// stands for the scene as it is (false when playback is not scheduled).
+    /// One slice of that build, and then of the recording of the walk the
+    /// time's writes dirty through, until `deadline`; true once both stand
+    /// for the scene as it is (false when playback is not scheduled).
     bool PreparePlayback(std::chrono::steady_clock::time_point deadline);
 
     /// Tell the application's scene observers of the event (and for loaded,
@@ -735,6 +737,8 @@ private:
     std::unique_ptr<sg::FlatSchedule> m_playbackSchedule;
     /// Its targets, listed ahead of Play a slice at a time with it.
     FrameReadsListing m_readsListing;
+    /// The time's dirty walk, recorded ahead of Play after the schedule.
+    sg::SlicedDependantRecording m_timeWalkRecording;
     // ---- end of modes, playback and change notifications --------------------
 };
 

@@ -7,6 +7,7 @@
 #include "core/application/XFrameReads.h"
 #include "core/database/XSceneGraph.h"
 #include "scenegraph/scene/FlatSchedule.h"
+#include "scenegraph/scene/SlicedDependantRecording.h"
 
 #include <algorithm>
 #include <chrono>
@@ -135,8 +136,19 @@ bool XScene::PreparePlayback(std::chrono::steady_clock::time_point deadline)
     if (!m_playbackScheduled || !SceneGraph())
         return false;
     SetPlaybackScheduled(true);
+    XSceneGraph& graph = *SceneGraph();
+    // A part that ends past the deadline leaves the next to the next slice:
+    // each takes at least a run of its work.
+    const auto timeLeft = [deadline] { return std::chrono::steady_clock::now() < deadline; };
     // The targets first: listing them at once took the most of a slice.
-    return m_readsListing.listUntil(*SceneGraph(), deadline) && m_playbackSchedule->buildUntil(deadline);
+    if (!m_readsListing.isListed(graph) && (!m_readsListing.listUntil(graph, deadline) || !timeLeft()))
+        return false;
+    if (!m_playbackSchedule->isBuilt() && (!m_playbackSchedule->buildUntil(deadline) || !timeLeft()))
+        return false;
+    // Then the walk each tick's time write dirties through: recorded by
+    // the first write, it took more of that tick than its evaluation.
+    db::Attribute* time = SceneSettings().Time().getAttribute();
+    return !time || m_timeWalkRecording.recordUntil(*time, deadline);
 }
 
 XScene& XScene::Stop()

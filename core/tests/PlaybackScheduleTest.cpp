@@ -24,9 +24,11 @@
 #include "database/streams/TextEncoding.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/nodetypes/AnimationNode.h"
+#include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/FlatSchedule.h"
 #include "scenegraph/scene/Node.h"
+#include "scenegraph/scene/RecordedDependantWalk.h"
 #include "scenegraph/tests/support/LeafMembers.h"
 
 #include <algorithm>
@@ -262,19 +264,35 @@ protected:
         }
     }
 
-    /// Play; `prepared` first gives the build of the schedule ahead a few
-    /// slices of the least a slice takes, as the program's editing ticks
-    /// between an edit and a click on Play (finished or not).
-    void startPlaying(bool prepared)
+    /// How much of the work ahead of Play is done before it.
+    enum class Prepared {
+        None,
+        /// A few slices of the least a slice takes, as the program's editing
+        /// ticks between an edit and a click on Play.
+        Partly,
+        /// Every slice: the schedule and the recording of the time's walk.
+        Wholly,
+    };
+
+    void startPlaying(Prepared prepared)
     {
-        if (prepared)
+        if (prepared == Prepared::Partly)
             for (int slice = 0; slice < 3; ++slice)
                 scene().PreparePlayback(std::chrono::steady_clock::time_point{});
+        if (prepared == Prepared::Wholly) {
+            int slices = 0;
+            while (!scene().PreparePlayback(std::chrono::steady_clock::time_point{}) && slices < 10000)
+                ++slices;
+            // The first time write replays what was recorded ahead.
+            db::Attribute* time = scene().SceneSettings().Time().getAttribute();
+            EXPECT_TRUE(sg::AssignedUserdata::of(*time).getRecordedWalk<sg::RecordedDependantWalk>().isCurrent())
+                << "the time's walk was recorded ahead";
+        }
         scene().Play();
     }
 
     /// The scenario, on a new scene with its shipped settings.
-    PlayedSteps play(bool scheduled, bool prepared = false)
+    PlayedSteps play(bool scheduled, Prepared prepared = Prepared::None)
     {
         scene().New();
         scene().SetPlaybackScheduled(scheduled);
@@ -355,15 +373,18 @@ void expectSameSteps(const PlayedSteps& scheduled, const PlayedSteps& pulled)
     }
 }
 
-// Scheduled playback, with the schedule built at Play or partly ahead of
-// it while the scene is edited, each against the pull path.
+// Scheduled playback, with the schedule built at Play, partly ahead of it
+// while the scene is edited, or wholly ahead with the recording of the
+// time's walk, each against the pull path.
 TEST_F(PlaybackScheduleTest, ScheduledPlaybackAgreesWithPulledPlaybackAfterEveryStep)
 {
     const PlayedSteps scheduled = play(true);
-    const PlayedSteps prepared = play(true, true);
+    const PlayedSteps prepared = play(true, Prepared::Partly);
+    const PlayedSteps wholly = play(true, Prepared::Wholly);
     const PlayedSteps pulled = play(false);
     EXPECT_GT(scheduled.scheduled, 0U) << "the schedule ran";
     EXPECT_GT(prepared.scheduled, 0U) << "the schedule built ahead ran";
+    EXPECT_GT(wholly.scheduled, 0U) << "the schedule built wholly ahead ran";
     EXPECT_EQ(pulled.scheduled, 0U);
     {
         SCOPED_TRACE("built at Play");
@@ -372,6 +393,10 @@ TEST_F(PlaybackScheduleTest, ScheduledPlaybackAgreesWithPulledPlaybackAfterEvery
     {
         SCOPED_TRACE("built ahead");
         expectSameSteps(prepared, pulled);
+    }
+    {
+        SCOPED_TRACE("built and recorded ahead");
+        expectSameSteps(wholly, pulled);
     }
 }
 

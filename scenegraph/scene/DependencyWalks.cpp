@@ -18,9 +18,11 @@
 #include "scenegraph/visitors/AttributeVisitor.h"
 #include "scenegraph/visitors/WalkedMembers.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -53,6 +55,11 @@ const std::wstring& redrawParentName()
 }
 
 db::Attribute* memberNamed(Node* node, const std::wstring& name) { return node ? node->findAttribute(name) : nullptr; }
+
+} // namespace
+
+// Named, not file-local: a pausable walk keeps its frames in its own place.
+namespace dependency_walk_frames {
 
 /// Which relations a walk follows from each attribute it enters.
 enum class WalkKind : std::uint8_t { Dependants, Affecting, Inputs };
@@ -97,6 +104,14 @@ struct Frame {
     /// The node whose children or parents a hierarchy step goes through.
     Node* linked = nullptr;
 };
+
+} // namespace dependency_walk_frames
+
+namespace {
+
+using dependency_walk_frames::Frame;
+using dependency_walk_frames::Step;
+using dependency_walk_frames::WalkKind;
 
 /// The stacks of the walks in progress, one per nesting level (a visit may
 /// start another walk), kept for reuse so that a walk allocates nothing
@@ -197,16 +212,20 @@ CleanSourceComposites g_cleanSourceComposites;
 /// and refill the record a list lives in.
 class DependencyWalk {
 public:
-    DependencyWalk(AttributeVisitor& visitor, WalkKind kind)
-        : m_visitor(visitor),
-          m_firstStep(kind == WalkKind::Dependants  ? Step::Outputs
-                      : kind == WalkKind::Affecting ? Step::InputOrAffecting
-                                                    : Step::Input),
-          m_stack(g_stacks.acquire()),
-          m_refusesClean(visitor.refusesEveryCleanAttribute())
+    DependencyWalk(AttributeVisitor& visitor, WalkKind kind) : DependencyWalk(visitor, kind, g_stacks.acquire(), true)
     {
     }
-    ~DependencyWalk() { g_stacks.release(); }
+    /// A walk on `stack`, which holds the place a walk on it stopped at
+    /// (PausableWalk).
+    DependencyWalk(AttributeVisitor& visitor, WalkKind kind, std::vector<Frame>& stack)
+        : DependencyWalk(visitor, kind, stack, false)
+    {
+    }
+    ~DependencyWalk()
+    {
+        if (m_pooled)
+            g_stacks.release();
+    }
     DependencyWalk(const DependencyWalk&) = delete;
     DependencyWalk& operator=(const DependencyWalk&) = delete;
 
@@ -214,16 +233,47 @@ public:
     /// post-visited.
     void run(db::Attribute* start)
     {
-        pushEnter(start, false);
-        while (!m_stack.empty()) {
-            if (m_stack.back().kind == Frame::Kind::Enter)
-                advanceEnter(m_stack.size() - 1);
-            else
-                advanceMembers(m_stack.size() - 1);
+        begin(start);
+        while (!m_stack.empty())
+            advance();
+    }
+
+    /// The first step of run: the walk's place is then at `start`.
+    void begin(db::Attribute* start) { pushEnter(start, false); }
+    /// Goes on from the place on the stack until the walk ends or
+    /// `deadline` passes (asked once a run of steps); true when it ended.
+    bool runUntil(std::chrono::steady_clock::time_point deadline)
+    {
+        constexpr unsigned StepsBetweenLooks = 128;
+        for (unsigned steps = 1; !m_stack.empty(); ++steps) {
+            advance();
+            if (steps % StepsBetweenLooks == 0 && std::chrono::steady_clock::now() >= deadline)
+                return m_stack.empty();
         }
+        return true;
     }
 
 private:
+    DependencyWalk(AttributeVisitor& visitor, WalkKind kind, std::vector<Frame>& stack, bool pooled)
+        : m_visitor(visitor),
+          m_firstStep(kind == WalkKind::Dependants  ? Step::Outputs
+                      : kind == WalkKind::Affecting ? Step::InputOrAffecting
+                                                    : Step::Input),
+          m_stack(stack),
+          m_refusesClean(visitor.refusesEveryCleanAttribute()),
+          m_pooled(pooled)
+    {
+    }
+
+    /// One round: the top frame takes its next candidates.
+    void advance()
+    {
+        if (m_stack.back().kind == Frame::Kind::Enter)
+            advanceEnter(m_stack.size() - 1);
+        else
+            advanceMembers(m_stack.size() - 1);
+    }
+
     void pushEnter(db::Attribute* attribute, bool postVisit)
     {
         AssignedUserdata* record = attribute ? &AssignedUserdata::of(*attribute) : nullptr;
@@ -473,9 +523,42 @@ private:
     std::vector<Frame>& m_stack;
     /// The visitor refuses every clean attribute (CleanSourceComposites).
     bool m_refusesClean;
+    /// The stack is the pool's, given back at the end.
+    bool m_pooled;
 };
 
 } // namespace
+
+struct PausableWalk::Place {
+    std::vector<Frame> stack;
+};
+
+namespace {
+
+WalkKind kindOf(PausableWalk::Direction direction)
+{
+    return direction == PausableWalk::Direction::Dependants ? WalkKind::Dependants : WalkKind::Affecting;
+}
+
+} // namespace
+
+PausableWalk::PausableWalk(AttributeVisitor& visitor, Direction direction)
+    : m_visitor(visitor), m_direction(direction), m_place(std::make_unique<Place>())
+{
+}
+
+PausableWalk::~PausableWalk() = default;
+
+void PausableWalk::begin(db::Attribute* start)
+{
+    m_place->stack.clear();
+    DependencyWalk(m_visitor, kindOf(m_direction), m_place->stack).begin(start);
+}
+
+bool PausableWalk::runUntil(std::chrono::steady_clock::time_point deadline)
+{
+    return DependencyWalk(m_visitor, kindOf(m_direction), m_place->stack).runUntil(deadline);
+}
 
 void AttributeVisitor::visitDependantAttributes(db::Attribute* attribute)
 {

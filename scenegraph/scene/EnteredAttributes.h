@@ -52,6 +52,13 @@ public:
 
     std::size_t size() const { return m_count; }
 
+    /// Room for `count` attributes before the table grows.
+    void reserve(std::size_t count)
+    {
+        while (m_slots.size() < 2 * count)
+            grow();
+    }
+
 private:
     static constexpr std::size_t InitialSlots = 64;
     using Slots = std::vector<const db::Attribute*>;

@@ -11,6 +11,7 @@
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace sg {
@@ -76,16 +77,29 @@ private:
 /// post-order. Then the ordered attributes are described one by one.
 class FlatSchedule::PendingBuild : public AttributeVisitor {
 public:
-    explicit PendingBuild(std::size_t expected) { m_reached.reserve(expected); }
-
-    /// Walks from `target`, which is listed last unless listed already.
-    void collect(db::Attribute* target)
+    explicit PendingBuild(std::size_t expected) : m_walk(*this, PausableWalk::Direction::Affecting)
     {
-        if (m_reached.find(target) != AttributePositionTable::Absent)
-            return;
-        preVisit(target);
-        visitAffectingAttributes(target);
+        m_reached.reserve(expected);
+    }
+
+    /// Walks from `target`, which is listed last unless listed already,
+    /// until `deadline`; true once that walk has ended. The walk from one
+    /// target may be large (the first target of a rig reaches the whole
+    /// rig): one not ended goes on at the next call, with the same target.
+    bool collectUntil(db::Attribute* target, std::chrono::steady_clock::time_point deadline)
+    {
+        if (!m_walking) {
+            if (m_reached.find(target) != AttributePositionTable::Absent)
+                return true;
+            preVisit(target);
+            m_walk.begin(target);
+            m_walking = true;
+        }
+        if (!m_walk.runUntil(deadline))
+            return false;
+        m_walking = false;
         postVisit(target);
+        return true;
     }
 
     bool preVisit(db::Attribute* attribute) override
@@ -120,11 +134,17 @@ public:
     std::size_t nextTarget = 0;
     std::uint32_t nextEntry = 0;
     bool collected = false;
+    /// Once every entry is described: which are targets, and the next
+    /// entry whose offers without the sources to list.
+    std::vector<std::uint8_t> isTarget;
+    std::uint32_t nextFedEntry = 0;
 
 private:
     static constexpr std::uint32_t Open = AttributePositionTable::Absent - 1;
 
     AttributePositionTable m_reached;
+    PausableWalk m_walk;
+    bool m_walking = false;
 };
 
 FlatSchedule::FlatSchedule(TargetList targets) : m_listTargets(std::move(targets)) {}
@@ -179,8 +199,11 @@ bool FlatSchedule::continueBuild(const std::chrono::steady_clock::time_point* de
         build.version = RecordedWalk::structureVersion();
         return false;
     };
+    const auto until = deadline ? *deadline : std::chrono::steady_clock::time_point::max();
     while (build.nextTarget < m_targets.size()) {
-        build.collect(m_targets[build.nextTarget++]);
+        if (!build.collectUntil(m_targets[build.nextTarget], until))
+            return pause();
+        ++build.nextTarget;
         if (pastDeadline())
             return pause();
     }
@@ -204,11 +227,26 @@ bool FlatSchedule::continueBuild(const std::chrono::steady_clock::time_point* de
         m_facts.reserve(m_order.size());
         m_firstOffer.reserve(m_order.size() + 1);
     }
-    // The clock is asked once a run of entries: each is a few lookups.
-    constexpr std::uint32_t EntriesBetweenLooks = 256;
+    // The clock is asked once a run of entries: each is a few lookups and
+    // a walk to the first offers, a few microseconds at a large scene.
+    constexpr std::uint32_t EntriesBetweenLooks = 32;
     while (build.nextEntry < m_order.size()) {
         describeEntry(build.nextEntry++, build);
         if (build.nextEntry % EntriesBetweenLooks == 0 && pastDeadline())
+            return pause();
+    }
+    // The lists without the sources, made from the described entries.
+    if (build.isTarget.empty()) {
+        m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
+        build.isTarget.assign(m_order.size(), 0);
+        for (const std::uint32_t at : m_targetAt)
+            build.isTarget[at] = 1;
+        m_firstFedOffer.reserve(m_order.size() + 1);
+    }
+    constexpr std::uint32_t FedEntriesBetweenLooks = 4096;
+    while (build.nextFedEntry < m_order.size()) {
+        listFedOffers(build.nextFedEntry++, build);
+        if (build.nextFedEntry % FedEntriesBetweenLooks == 0 && pastDeadline())
             return pause();
     }
     finishBuild();
@@ -242,21 +280,18 @@ void FlatSchedule::describeEntry(std::uint32_t at, const PendingBuild& build)
     }
 }
 
+void FlatSchedule::listFedOffers(std::uint32_t at, const PendingBuild& build)
+{
+    m_firstFedOffer.push_back(static_cast<std::uint32_t>(m_fedOffers.size()));
+    for (std::uint32_t k = m_firstOffer[at]; k < m_firstOffer[at + 1]; ++k)
+        if (!m_isSource[m_offers[k]])
+            m_fedOffers.push_back(m_offers[k]);
+    if (!m_isSource[at] || build.isTarget[at])
+        m_passAt.push_back(at);
+}
+
 void FlatSchedule::finishBuild()
 {
-    m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
-    std::vector<std::uint8_t> isTarget(m_order.size(), 0);
-    for (const std::uint32_t at : m_targetAt)
-        isTarget[at] = 1;
-    m_firstFedOffer.reserve(m_order.size() + 1);
-    for (std::uint32_t i = 0; i < m_order.size(); ++i) {
-        m_firstFedOffer.push_back(static_cast<std::uint32_t>(m_fedOffers.size()));
-        for (std::uint32_t k = m_firstOffer[i]; k < m_firstOffer[i + 1]; ++k)
-            if (!m_isSource[m_offers[k]])
-                m_fedOffers.push_back(m_offers[k]);
-        if (!m_isSource[i] || isTarget[i])
-            m_passAt.push_back(i);
-    }
     m_firstFedOffer.push_back(static_cast<std::uint32_t>(m_fedOffers.size()));
     m_entered.assign(m_order.size(), 0);
 }

@@ -84,9 +84,11 @@ public:
     /// Builds the order ahead of its use until `deadline`, going on with
     /// the build the last call left when the structure version is still
     /// where it was; true once the order stands at the current version. A
-    /// slice takes at least the walk from one target, or a run of the
-    /// ordered attributes, past the deadline at most that.
+    /// slice takes at least a run of steps of the walk from a target, or a
+    /// run of the ordered attributes, past the deadline at most that.
     bool buildUntil(std::chrono::steady_clock::time_point deadline);
+    /// True when the order stands at the current structure version.
+    bool isBuilt() const { return isCurrent(); }
     /// Writes the states it holds back into their attributes' words and
     /// hands them back, keeping the order: between uses (playbacks) the
     /// words are the truth; the next use takes them again.
@@ -123,7 +125,10 @@ private:
     bool continueBuild(const std::chrono::steady_clock::time_point* deadline);
     /// The positions, offers and facts of the ordered attribute at `at`.
     void describeEntry(std::uint32_t at, const PendingBuild& build);
-    /// The arrays made from the described entries, once all are.
+    /// The offers of the entry at `at` that are no source, and its place in
+    /// m_passAt, once every entry is described.
+    void listFedOffers(std::uint32_t at, const PendingBuild& build);
+    /// The ends of the arrays, once every entry has its fed offers.
     void finishBuild();
     /// Takes the states of the ordered attributes (none when the order loops).
     void holdStates();

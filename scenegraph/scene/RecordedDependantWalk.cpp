@@ -25,14 +25,13 @@ StepFacts dependantFactsOf(const db::Attribute& attribute, const AssignedUserdat
     return facts;
 }
 
-/// The facts of a step of a recording from an attribute of `startDatabase`.
-StepFacts dependantStepFacts(db::Attribute& attribute, const AssignedUserdata& record,
-                             const db::Database* startDatabase)
+} // namespace
+
+StepFacts RecordedDependantWalk::stepFactsOf(db::Attribute& attribute, const AssignedUserdata& record,
+                                             const db::Database* startDatabase)
 {
     return dependantFactsOf(attribute, &record) | (attribute.getDatabase() == startDatabase ? InStartDatabase : 0);
 }
-
-} // namespace
 
 StepFacts RecordedDependantWalk::factsOf(db::Attribute& attribute)
 {
@@ -68,16 +67,31 @@ bool RecordedDependantWalk::record(db::Attribute* start)
 {
     if (isRecording())
         return false;
+    forgetSteps();
+    if (!recordSteps(start, &walkFresh, &stepFactsOf, &factsOf, recordsFirstRun(*start)))
+        return false;
+    leaveOutExits();
+    return true;
+}
+
+bool RecordedDependantWalk::adopt(db::Attribute* start, RecordingVisitor& recorder, std::uint64_t version)
+{
+    forgetSteps();
+    m_steps.clear();
+    if (!keepRecorded(start, recorder, version, &factsOf, recordsFirstRun(*start)))
+        return false;
+    leaveOutExits();
+    return true;
+}
+
+void RecordedDependantWalk::forgetSteps()
+{
     unparkAll();
     m_withoutExits.clear();
     m_enclosing.clear();
     m_unparked.clear();
     m_unparkedIndex.clear();
     m_unparkedEnclosing.clear();
-    if (!recordSteps(start, &walkFresh, &dependantStepFacts, &factsOf, recordsFirstRun(*start)))
-        return false;
-    leaveOutExits();
-    return true;
 }
 
 void RecordedDependantWalk::leaveOutExits()

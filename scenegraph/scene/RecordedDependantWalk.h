@@ -72,6 +72,15 @@ public:
     /// false (and nothing kept) when it is too large.
     bool record(db::Attribute* start);
 
+    /// Takes the walk from `start` that `recorder` recorded from the start
+    /// of the structure version `version` (SlicedDependantRecording) as its
+    /// recording, on the terms of record.
+    bool adopt(db::Attribute* start, RecordingVisitor& recorder, std::uint64_t version);
+    /// The facts of a step of a recording from an attribute of
+    /// `startDatabase`.
+    static StepFacts stepFactsOf(db::Attribute& attribute, const AssignedUserdata& record,
+                                 const db::Database* startDatabase);
+
     /// Replays the recording through `visitor` (RecordedWalk::replayList),
     /// without the exits for a visitor that `finishesNothing` and
     /// `keepsStructure`, and without the parked leaves for one that
@@ -108,6 +117,9 @@ private:
     /// Puts the parked `parkingSteps()[index]` back among the leaves, for good.
     void releaseParked(std::uint32_t index);
 
+    /// Unparks every leaf and drops the steps and the lists made from them,
+    /// before a new recording.
+    void forgetSteps();
     /// Fills m_withoutExits and m_enclosing from m_steps, when it has exits.
     void leaveOutExits();
 

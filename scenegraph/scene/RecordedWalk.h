@@ -157,6 +157,9 @@ protected:
     RecordedWalk& operator=(const RecordedWalk&) = delete;
 
     friend class RecordingVisitor;
+    /// Records a walk a slice at a time, with the recording flag set while
+    /// a slice walks.
+    friend class SlicedDependantRecording;
 
     struct Step {
         /// Enter and Exit bracket an attribute whose walk found relations;
@@ -220,6 +223,10 @@ protected:
     /// kept whatever the budget holds, and not counted in it.
     bool recordSteps(db::Attribute* start, FreshWalk walkFresh, StepFactsOf factsOf, StartFactsOf factsOfStart,
                      bool unbudgeted = false);
+    /// The end of recordSteps: keeps the steps `recorder` wrote for the walk
+    /// from `start` begun at `version`, on the same terms.
+    bool keepRecorded(db::Attribute* start, RecordingVisitor& recorder, std::uint64_t version,
+                      StartFactsOf factsOfStart, bool unbudgeted);
 
     /// Replays `list` through `visitor`, with the fresh walks of `Walk`:
     /// each attribute entered is offered to preVisit; when refused, what

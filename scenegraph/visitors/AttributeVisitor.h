@@ -15,6 +15,9 @@
 /// the heap, so a chain of any length is walked without deep recursion; a
 /// visit may start another walk.
 
+#include <chrono>
+#include <memory>
+
 namespace db {
 class Attribute;
 }
@@ -92,6 +95,36 @@ public:
 private:
     AttributeVisitor* m_client;
     Callback m_callback;
+};
+
+/// AttributeVisitor::visitDependantAttributes or visitAffectingAttributes in
+/// parts: the walk keeps its place between them, and the caller's program
+/// goes on meanwhile. The place names attributes and the positions reached
+/// in their relation lists, so a walk may go on only while nothing changed
+/// what walks follow (the structure version, RecordedWalk.h); its owner
+/// drops it otherwise.
+class PausableWalk {
+public:
+    enum class Direction : unsigned char { Dependants, Affecting };
+
+    PausableWalk(AttributeVisitor& visitor, Direction direction);
+    ~PausableWalk();
+    PausableWalk(const PausableWalk&) = delete;
+    PausableWalk& operator=(const PausableWalk&) = delete;
+
+    /// Sets the walk at the start of the walk from `start`, dropping the
+    /// place of one not ended.
+    void begin(db::Attribute* start);
+    /// Walks on until it ends or `deadline` passes, asked once a run of
+    /// steps; true when it has ended.
+    bool runUntil(std::chrono::steady_clock::time_point deadline);
+
+private:
+    struct Place;
+
+    AttributeVisitor& m_visitor;
+    Direction m_direction;
+    std::unique_ptr<Place> m_place;
 };
 
 class DualAttributeVisitor {

@@ -1,6 +1,7 @@
 // The attribute position table against std::unordered_map: the same
-// insertions, the same answers, across its growth and for addresses that
-// share their low bits (attributes of one size laid out in an array).
+// insertions, the same answers, across its growth (while the entries are
+// being moved, too) and for addresses that share their low bits
+// (attributes of one size laid out in an array).
 
 #include "scenegraph/scene/AttributePositionTable.h"
 
@@ -50,6 +51,12 @@ TEST(AttributePositionTable, AnswersAsAMapDoesAcrossGrowthAndAlignedAddresses)
                 EXPECT_EQ(*again, value) << i;
                 *again = value + 2; // A held number may be written through its place.
                 reference[key] = value + 2;
+            }
+            // A grown table moves its entries a few at a time: every one is
+            // found all along, moved or not.
+            if (i % 97 == 0) {
+                for (const auto& [earlier, expectedValue] : reference)
+                    ASSERT_EQ(table.find(earlier), expectedValue) << i;
             }
         }
         EXPECT_EQ(table.size(), reference.size());

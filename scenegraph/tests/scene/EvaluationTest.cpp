@@ -11,8 +11,10 @@
 #include "scenegraph/scene/RecordedAffectingWalk.h"
 #include "scenegraph/scene/RecordedDependantWalk.h"
 #include "scenegraph/scene/RecordedWalk.h"
+#include "scenegraph/scene/SlicedDependantRecording.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -74,6 +76,23 @@ protected:
         chain.back()->output()();
         return chain;
     }
+    /// `count` branches from `source`'s Output, each a probe feeding one
+    /// more; answers the probe at the end of each, read once.
+    std::vector<ProbeNode*> makeFans(ProbeNode* source, int count)
+    {
+        std::vector<ProbeNode*> ends;
+        for (int i = 0; i < count; ++i) {
+            const std::wstring number = std::to_wstring(fans++);
+            ProbeNode* middle = makeProbe(L"Middle" + number);
+            ProbeNode* end = makeProbe(L"End" + number);
+            EXPECT_EQ(scene.connect(&source->output(), &middle->input()), ConnectionSuccess);
+            EXPECT_EQ(scene.connect(&middle->output(), &end->input()), ConnectionSuccess);
+            end->output()();
+            ends.push_back(end);
+        }
+        return ends;
+    }
+    int fans = 0;
     bool dirty(db::Attribute& attribute) const { return attribute.hasFlag(AttributeDirty); }
     int listed(db::Attribute& attribute) const
     {
@@ -739,6 +758,114 @@ TEST_F(Evaluation, AReplayWithoutExitsFinishesWhatItEnteredWhenTheStructureChang
     for (db::Attribute* reached : fresh.seen)
         EXPECT_NE(std::find(counted.seen.begin(), counted.seen.end(), reached), counted.seen.end())
             << reached->getName() << " of " << reached->getParentNode()->getName() << " was not offered";
+}
+
+/// The recording of the dependant walk from `start`, made on first use.
+RecordedDependantWalk& recordingFrom(db::Attribute& start)
+{
+    return AssignedUserdata::of(start).getRecordedWalk<RecordedDependantWalk>();
+}
+
+/// Slices of the least a slice takes (a deadline passed already), with
+/// `between` run after each that does not end the recording; answers how
+/// many did not.
+template <typename Between>
+int recordInSlices(SlicedDependantRecording& sliced, db::Attribute& start, Between between)
+{
+    int slices = 0;
+    while (!sliced.recordUntil(start, std::chrono::steady_clock::time_point{}) && slices < 100000)
+        between(++slices);
+    return slices;
+}
+
+/// Expects the recording from `start` to be current and to replay the walk
+/// made afresh now, step for step, with the facts worked out now.
+void expectRecordedAsWalkedNow(db::Attribute& start, const char* what)
+{
+    RecordedDependantWalk& recorded = recordingFrom(start);
+    ASSERT_TRUE(recorded.isCurrent()) << what;
+    TracingVisitor fresh;
+    RecordedDependantWalk::walkFresh(fresh, &start);
+    TracingVisitor replayed;
+    EXPECT_TRUE(recorded.replay(replayed)) << what;
+    EXPECT_EQ(replayed.trace, fresh.trace) << what;
+    EXPECT_EQ(replayed.freshOffers, 0) << what << ": walked afresh";
+    expectFactsAsWorkedOutNow<RecordedDependantWalk>(replayed, &start, what);
+    RecordedDependantWalk atOnce;
+    ASSERT_TRUE(atOnce.record(&start)) << what;
+    EXPECT_EQ(recorded.stepCount(), atOnce.stepCount()) << what;
+}
+
+// The walk down from a source recorded ahead a slice at a time is the walk
+// recorded at once, though the edits between the slices record walks of
+// their own meanwhile; a write then replays it, dirtying and listing every
+// dependant once, and the reads see the written value.
+TEST_F(Evaluation, AWalkRecordedInSlicesIsTheWalkRecordedAtOnce)
+{
+    scene.setMaxUndoItems(0);
+    ProbeNode* source = makeProbe(L"Source");
+    const std::vector<ProbeNode*> ends = makeFans(source, 300);
+    const std::vector<ProbeNode*> edited = makeChain(2);
+    db::Attribute& start = source->output();
+
+    SlicedDependantRecording sliced;
+    const int slices = recordInSlices(sliced, start, [&](int slice) {
+        // The second write at the version records its walk.
+        edited[0]->input().setValue(slice);
+        edited[0]->input().setValue(-slice);
+        EXPECT_FALSE(recordingFrom(start).isCurrent()) << "handed over before it was whole";
+    });
+    EXPECT_GT(slices, 2) << "the walk takes several slices";
+    EXPECT_TRUE(recordingFrom(edited[0]->input()).isCurrent()) << "the edits' walks were recorded between slices";
+    expectRecordedAsWalkedNow(start, "recorded in slices");
+    EXPECT_TRUE(sliced.recordUntil(start, std::chrono::steady_clock::time_point{})) << "nothing left to record";
+
+    for (ProbeNode* end : ends)
+        end->output()();
+    {
+        db::ChangeBlock block(&scene, L"Edit");
+        const auto before = static_cast<std::ptrdiff_t>(scene.getChangeList().size());
+        source->output().setValue(3);
+        const auto& list = scene.getChangeList();
+        for (ProbeNode* end : ends) {
+            ASSERT_TRUE(dirty(end->output())) << end->getName();
+            ASSERT_EQ(std::count(list.begin() + before, list.end(), &end->output()), 1) << end->getName();
+        }
+    }
+    EXPECT_TRUE(recordingFrom(start).isCurrent()) << "the write replayed the recording";
+    for (ProbeNode* end : ends)
+        ASSERT_EQ(end->output()(), 12) << end->getName();
+}
+
+// A structure change between two slices (a branch added, a walked branch
+// cut off, a walked probe removed) is taken into the recording: it ends
+// as the walk made afresh after the changes.
+TEST_F(Evaluation, AStructureChangeBetweenSlicesIsTakenIntoTheRecording)
+{
+    scene.setMaxUndoItems(0);
+    ProbeNode* source = makeProbe(L"Source");
+    std::vector<ProbeNode*> ends = makeFans(source, 300);
+    db::Attribute& start = source->output();
+
+    SlicedDependantRecording sliced;
+    // Recorded whole first: the next recording is sized for as many steps.
+    recordInSlices(sliced, start, [](int) {});
+    ASSERT_TRUE(recordingFrom(start).isCurrent());
+    makeFans(source, 1);
+    for (int slice = 0; slice < 3; ++slice)
+        ASSERT_FALSE(sliced.recordUntil(start, std::chrono::steady_clock::time_point{}));
+    ProbeNode* added = makeFans(source, 1).front();
+    ProbeNode* cut = ends[0];
+    ASSERT_TRUE(scene.disconnectInput(&cut->input()));
+    scene.getRootNodes().remove(std::exchange(ends[1], nullptr));
+    recordInSlices(sliced, start, [](int) {});
+    expectRecordedAsWalkedNow(start, "after the changes");
+
+    cut->output()();
+    source->output().setValue(5);
+    EXPECT_TRUE(dirty(added->output()));
+    EXPECT_FALSE(dirty(cut->output()));
+    EXPECT_EQ(added->output()(), 20);
 }
 
 // A dirty walk from an attribute with RecordedDependantWalk::RecordAtOnceOutputs

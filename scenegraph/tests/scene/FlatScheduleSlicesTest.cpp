@@ -143,5 +143,42 @@ TEST_F(FlatScheduleInSlices, AStructureChangeBetweenSlicesIsTakenIntoTheBuild)
     EXPECT_EQ(atOnce.order(), order);
 }
 
+// The walk from one target too large for a slice goes on across slices,
+// and a structure change in the middle of it (the chain cut where it has
+// walked) is taken into the build: the order is the order built at once.
+TEST_F(FlatScheduleInSlices, AWalkFromOneTargetGoesOnAcrossSlicesAndFollowsAChangeInTheMiddleOfIt)
+{
+    constexpr int ChainLength = 1200;
+    std::vector<ProbeNode*> chain{root};
+    for (int i = 0; i < ChainLength; ++i) {
+        chain.push_back(new ProbeNode(L"C" + std::to_wstring(i)));
+        scene.getRootNodes().add(chain.back());
+        ASSERT_EQ(scene.connect(chain[chain.size() - 2]->output(), chain.back()->input()), ConnectionSuccess);
+    }
+    // Walked first: its walk reaches the root through the whole chain.
+    ends.insert(ends.begin(), chain.back());
+    const auto orderBuiltAtOnce = [this] {
+        FlatSchedule atOnce(targets());
+        return atOnce.order();
+    };
+
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut between slices" : "left whole");
+        FlatSchedule sliced(targets());
+        ASSERT_FALSE(sliced.buildUntil(std::chrono::steady_clock::time_point{}));
+        // Cut where the walk has passed already: only a build that starts
+        // again leaves the chain below the cut out.
+        if (cut) {
+            ASSERT_TRUE(scene.disconnectInput(&chain[ChainLength - 5]->input()));
+        }
+        EXPECT_GT(buildInSlices(sliced), Fans + 2) << "the chain's walk took slices of its own";
+        const std::vector<db::Attribute*> order = sliced.order();
+        sliced.handBackStates();
+        EXPECT_EQ(order, orderBuiltAtOnce());
+        const bool belowCut = std::find(order.begin(), order.end(), &chain[1]->output()) != order.end();
+        EXPECT_EQ(belowCut, !cut);
+    }
+}
+
 } // namespace flat_schedule_slices_test
 } // namespace sg
