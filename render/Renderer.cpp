@@ -564,7 +564,8 @@ bool Renderer::prepareFrame(GLViewport& viewport, FrameState& frame)
     if (!frame.pixelScale.perspective)
         frame.reach = std::max(frame.reach, frame.pixelScale.pixelSize * float(std::max(width, height)));
     listDrawables();
-    keepJointLooks();
+    if (m_keptJointLooks)
+        keepJointLooks();
     frame.listed = true;
     m_renderCamera = camera;
     return true;
@@ -666,8 +667,9 @@ void Renderer::addJoint(size_t position, ShapeBatches& batches, const float colo
 {
     KeptJoints& kept = m_frameCache->joints;
     auto& node = *static_cast<JointNode*>(m_frameCache->drawable[position]);
-    const std::uint32_t index = kept.jointAt[position];
-    if (!m_keptJointLooks || kept.fromNode[index]) {
+    // Without kept looks (setKeptJointLooks) the frame made none.
+    const std::uint32_t index = m_keptJointLooks ? kept.jointAt[position] : KeptJoints::kNone;
+    if (index == KeptJoints::kNone || kept.fromNode[index]) {
         batches.addJoint(node, colour);
         return;
     }

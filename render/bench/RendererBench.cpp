@@ -11,7 +11,11 @@
 //   gathered once, drawn with the renderer's meshes and states each time:
 //   the rasteriser's share of the crowd, without the scene's work;
 // - BM_ReferenceOneCallPerShape: the same shapes one draw call each, without
-//   the scene: what the renderer would cost without batching.
+//   the scene: what the renderer would cost without batching;
+// - BM_SceneFrameWhileJointsMove: a frame after every character's root moved
+//   (one commit, as a playback tick or a drag makes; the matrices brought up
+//   to date outside the timing), with the joints' looks kept between frames
+//   (0) or read afresh in every frame (1, the way it compares against).
 // Picks: around the clicked pixel (the renderer's way) and from a frame of
 // the whole viewport (the way it compares against).
 #include "render/GLMatrix.h"
@@ -25,6 +29,7 @@
 
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
+#include "database/changes/Database.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/GridNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
@@ -150,6 +155,43 @@ void renderFrames(benchmark::State& state, BenchScene& bench)
 
 void BM_SceneFrame(benchmark::State& state) { renderFrames(state, crowdScene()); }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SceneFrameWhileJointsMove(benchmark::State& state)
+{
+    BenchScene& bench = crowdScene();
+    bench.renderer.setKeptJointLooks(state.range(0) == 0);
+    std::vector<Node*> joints;
+    bench.scene.listNodesByExactType(JointNode::TypeID, joints);
+    std::vector<JointNode*> roots;
+    for (Node* node : joints)
+        if (node->getParentCount() == 0)
+            roots.push_back(static_cast<JointNode*>(node));
+    GLFramebuffer target(kWidth, kHeight);
+    target.bind();
+    bench.viewport.render();
+    glFinish();
+    float sway = 0.0f;
+    for (auto _ : state) {
+        sway += 0.01f;
+        {
+            db::ChangeBlock block(&bench.scene, L"move");
+            for (JointNode* root : roots)
+                root->option<TransformNode::RotationZ>()->setValue(sway);
+        }
+        state.PauseTiming();
+        float sum = 0.0f;
+        for (Node* joint : joints)
+            sum += static_cast<JointNode*>(joint)->getWorldMatrix().rows[3].x;
+        benchmark::DoNotOptimize(sum);
+        state.ResumeTiming();
+        bench.viewport.render();
+        glFinish();
+    }
+    state.counters["drawCalls"] = bench.renderer.getLastFrameDrawCalls();
+    bench.renderer.setKeptJointLooks(true);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+BENCHMARK(BM_SceneFrameWhileJointsMove)->ArgName("afresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ClearAndGridOnly(benchmark::State& state)
 {

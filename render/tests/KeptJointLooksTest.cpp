@@ -113,7 +113,13 @@ TEST_F(KeptJointLooksTest, PiecesFromKeptLooksAreThePiecesReadAfreshAfterEveryCh
         {"a joint removed", [&] { EXPECT_TRUE(chains[1][2]->remove()); }},
         {"a joint reparented", [&] { EXPECT_TRUE(chains[0][1]->reparent(chains[0][0], chains[1][0])); }},
     };
-    renderInto(viewport); // the looks are kept from here on
+    // Afresh before any frame kept looks, then from kept looks on.
+    renderer.setKeptJointLooks(false);
+    ShapeBatches first(GLMatrix{}, PixelScale{});
+    ASSERT_TRUE(renderer.gatherPass(viewport, PlainPass, first));
+    EXPECT_FALSE(first.lists(MeshKind::Segment)[0].empty()) << "the bones";
+    renderer.setKeptJointLooks(true);
+    renderInto(viewport);
     expectKeptAsFresh("at first");
     for (const Step& step : steps) {
         step.change();
