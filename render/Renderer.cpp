@@ -3,6 +3,8 @@
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
+#include "database/changes/ChangeSet.h"
+#include "database/changes/DatabaseObserver.h"
 #include "render/Controller.h"
 #include "render/GLMatrix.h"
 #include "render/GLObjects.h"
@@ -25,16 +27,14 @@
 #include "scenegraph/nodetypes/MeshInstanceNode.h"
 #include "scenegraph/nodetypes/PrimitiveNode.h"
 #include "scenegraph/nodetypes/TrajectoryNode.h"
-#include "database/changes/ChangeSet.h"
-#include "database/changes/DatabaseObserver.h"
 #include "scenegraph/scene/Scene.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <limits>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -323,6 +323,8 @@ struct Renderer::GridDraw {
     float colour[4];
 };
 
+namespace {
+
 /// The looks of the drawable joints (JointLook.h) and who holds whom among
 /// them, kept from frame to frame: reading six display values and telling
 /// the children of each of thousands of joints took a good part of a frame
@@ -365,13 +367,17 @@ struct KeptJoints {
     }
 };
 
+} // namespace
+
 /// Hears the scene's commits (undo, redo and a transient block's reports
 /// and rollback among them) and lets go of the kept joint looks when one
 /// reports a change of what they come from.
 class Renderer::LookWatcher : public db::DatabaseObserver {
 public:
-    LookWatcher(Scene& scene, KeptJoints& kept) : m_scene(scene), m_kept(kept) { m_scene.observers.add(this); }
-    ~LookWatcher() override { m_scene.observers.remove(this); }
+    // Added after a notification that is under way, taken out of one at
+    // once (ObserverManager's modes).
+    LookWatcher(Scene& scene, KeptJoints& kept) : m_scene(scene), m_kept(kept) { m_scene.observers.add(this, 2); }
+    ~LookWatcher() override { m_scene.observers.remove(this, 1); }
     LookWatcher(const LookWatcher&) = delete;
     LookWatcher& operator=(const LookWatcher&) = delete;
 
@@ -440,8 +446,7 @@ struct Renderer::FrameState {
 };
 
 Renderer::Renderer(Scene* scene)
-    : m_scene(scene),
-      m_frameCache(std::make_unique<FrameCache>()),
+    : m_scene(scene), m_frameCache(std::make_unique<FrameCache>()),
       m_lookWatcher(scene ? std::make_unique<LookWatcher>(*scene, m_frameCache->joints) : nullptr)
 {
 }

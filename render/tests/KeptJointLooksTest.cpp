@@ -6,6 +6,7 @@
 #include "render/tests/RenderFixture.h"
 
 #include "database/attributes/BoolAttribute.h"
+#include "database/changes/Database.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/scene/Connection.h"
 
@@ -98,17 +99,28 @@ TEST_F(KeptJointLooksTest, PiecesFromKeptLooksAreThePiecesReadAfreshAfterEveryCh
     };
     const std::vector<Step> steps = {
         {"the root turned (matrices only)", [&] { root->option<TransformNode::RotationZ>()->setValue(0.4f); }},
-        {"a joint moved (matrices only)",
-         [&] { chains[1][1]->option<TransformNode::TranslationX>()->setValue(0.9f); }},
+        {"a joint moved (matrices only)", [&] { chains[1][1]->option<TransformNode::TranslationX>()->setValue(0.9f); }},
         {"a locator's radius", [&] { chains[0][0]->option<JointAttributes::LocatorRadius>()->setValue(0.2f); }},
         {"a solid bone's radius", [&] { chains[1][0]->option<JointAttributes::BoneRadius>()->setValue(0.15f); }},
         {"a bone style", [&] { chains[0][1]->option<JointAttributes::BoneStyle>()->setValue(1); }},
         {"a locator style",
-         [&] { chains[1][2]->option<JointAttributes::LocatorStyle>()->setValue(JointAttributes::LocatorWireframeAxes); }},
+         [&] {
+             chains[1][2]->option<JointAttributes::LocatorStyle>()->setValue(JointAttributes::LocatorWireframeAxes);
+         }},
         {"an axes style", [&] { chains[0][1]->option<JointAttributes::AxesStyle>()->setValue(2); }},
         {"a child hidden (its parent's bone goes)", [&] { chains[0][2]->getVisible().setValue(false); }},
         {"a hierarchy hidden",
          [&] { chains[1][0]->getAttribute(RenderableNode::ShowHierarchyIndex)->asBool()->setValue(false); }},
+        // A commit listing more than the looks come from.
+        {"every joint moved, turned and scaled, and a radius, in one block",
+         [&] {
+             db::ChangeBlock block(&scene, L"many");
+             for (const std::vector<JointNode*>& chain : chains)
+                 for (JointNode* link : chain)
+                     for (unsigned channel = TransformNode::TranslationX; channel <= TransformNode::ScaleZ; ++channel)
+                         link->getAttribute(channel)->asFloat()->setValue(0.3f);
+             chains[1][1]->option<JointAttributes::LocatorRadius>()->setValue(0.12f);
+         }},
         {"a joint added", [&] { joint(L"added", chains[0][2], Vector3(0.0f, 0.6f, 0.0f)); }},
         {"a joint removed", [&] { EXPECT_TRUE(chains[1][2]->remove()); }},
         {"a joint reparented", [&] { EXPECT_TRUE(chains[0][1]->reparent(chains[0][0], chains[1][0])); }},
@@ -145,8 +157,7 @@ TEST_F(KeptJointLooksTest, PiecesFromKeptLooksAreThePiecesReadAfreshAfterEveryCh
 TEST_F(KeptJointLooksTest, ADrivenDisplayValueIsTakenAsItsDriverMoves)
 {
     db::Attribute& driver = *chains[0][0]->option<TransformNode::TranslationZ>();
-    ASSERT_EQ(scene.connect(driver, *chains[1][1]->option<JointAttributes::LocatorRadius>(), false),
-              ConnectionSuccess);
+    ASSERT_EQ(scene.connect(driver, *chains[1][1]->option<JointAttributes::LocatorRadius>(), false), ConnectionSuccess);
     expectKeptAsFresh("connected");
     for (float value : {0.05f, 0.25f, 0.1f}) {
         chains[0][0]->option<TransformNode::TranslationZ>()->setValue(value);
