@@ -346,13 +346,26 @@ struct KeptJoints {
     /// The attributes the kept looks come from, as a list and as a set.
     std::vector<db::Attribute*> watched;
     std::unordered_set<const db::Attribute*> watchedSet;
-    /// Per joint, its world matrix in the frame being drawn.
+    /// Per joint, its world matrix as read in frame `readIn` (the joints a
+    /// frame draws, and their children, are read as it asks for them).
     std::vector<KQP::Matrix34> worlds;
+    std::vector<std::uint32_t> readIn;
+    std::uint32_t frame = 0;
     /// The origins of one joint's visible children (reused).
     std::vector<KQP::Vector3> childOrigins;
     std::uint64_t structureStamp = 0;
     /// The looks hold: made since the last change of what they come from.
     bool current = false;
+
+    /// The world matrix of joint `index` in this frame.
+    const KQP::Matrix34& worldOf(std::uint32_t index)
+    {
+        if (readIn[index] != frame) {
+            worlds[index] = nodes[index]->getWorldMatrix();
+            readIn[index] = frame;
+        }
+        return worlds[index];
+    }
 
     /// Whether the commit reported a change of an attribute a kept look
     /// comes from (either list walked, whichever is shorter).
@@ -664,8 +677,10 @@ void Renderer::keepJointLooks()
         kept.current = !reportsPending;
     }
     kept.worlds.resize(kept.nodes.size());
-    for (size_t index = 0; index < kept.nodes.size(); ++index)
-        kept.worlds[index] = kept.nodes[index]->getWorldMatrix();
+    kept.readIn.resize(kept.nodes.size(), kept.frame);
+    // Frame 0 names no frame: each read before it is read again.
+    if (++kept.frame == 0)
+        std::fill(kept.readIn.begin(), kept.readIn.end(), kept.frame++);
 }
 
 void Renderer::addJoint(size_t position, ShapeBatches& batches, const float colour[4])
@@ -683,9 +698,9 @@ void Renderer::addJoint(size_t position, ShapeBatches& batches, const float colo
     for (std::uint32_t at = kept.childStart[index]; look.showsHierarchy && at < kept.childStart[index + 1]; ++at) {
         const std::uint32_t child = kept.children[at];
         if (kept.looks[child].visible)
-            kept.childOrigins.push_back(kept.worlds[child].rows[3]);
+            kept.childOrigins.push_back(kept.worldOf(child).rows[3]);
     }
-    batches.addJoint(look, kept.worlds[index], kept.childOrigins, colour);
+    batches.addJoint(look, kept.worldOf(index), kept.childOrigins, colour);
 }
 
 void Renderer::listDrawnWorldMatrices(std::vector<db::Attribute*>& out)

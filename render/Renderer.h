@@ -176,7 +176,8 @@ private:
     void listDrawables();
     /// Brings the kept joint looks up to date (made again when the
     /// structure stamp moved or the watcher saw one of their attributes
-    /// change) and reads every joint's world matrix for the frame.
+    /// change) and starts a frame of their world matrices, each read once
+    /// as the frame first asks for it.
     void keepJointLooks();
     void drawFrame(FrameState& frame);
     /// Draws the pass: grids first, the other nodes gathered by kind and
