@@ -323,13 +323,11 @@ struct Renderer::GridDraw {
     float colour[4];
 };
 
-namespace {
-
 /// The looks of the drawable joints (JointLook.h) and who holds whom among
 /// them, kept from frame to frame: reading six display values and telling
 /// the children of each of thousands of joints took a good part of a frame
 /// in which only the joints' matrices had changed.
-struct KeptJoints {
+struct Renderer::KeptJoints {
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
     /// Per drawable position, its joint's index below, or kNone.
@@ -379,8 +377,6 @@ struct KeptJoints {
                            [&](db::Attribute* attribute) { return changes.hasChanged(attribute, false, false); });
     }
 };
-
-} // namespace
 
 /// Hears the scene's commits (undo, redo and a transient block's reports
 /// and rollback among them) and lets go of the kept joint looks when one

@@ -159,6 +159,7 @@ private:
     struct FrameState;
     struct MeshDraw;
     struct GridDraw;
+    struct KeptJoints;
     class LookWatcher;
     /// What a drawable node is drawn as (Renderer.cpp).
     enum class DrawableKind : unsigned char;
