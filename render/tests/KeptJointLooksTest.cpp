@@ -44,8 +44,9 @@ protected:
     JointNode* joint(const wchar_t* name, JointNode* parent, const Vector3& at)
     {
         auto* node = make<JointNode>(L"Joint", name);
-        if (parent)
+        if (parent) {
             EXPECT_TRUE(parent->addChild(node));
+        }
         node->option<TransformNode::TranslationX>()->setValue(at.x);
         node->option<TransformNode::TranslationY>()->setValue(at.y);
         node->option<TransformNode::TranslationZ>()->setValue(at.z);
