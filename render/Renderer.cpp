@@ -629,7 +629,15 @@ void Renderer::keepJointLooks()
 {
     KeptJoints& kept = m_frameCache->joints;
     const std::vector<RenderableNode*>& drawable = m_frameCache->drawable;
-    if (!kept.current || kept.structureStamp != m_scene->getStructureStamp()) {
+    // While a block is open (but a transient one, whose reports and
+    // rollback the watcher hears, as a drag or playback tick commits before
+    // it redraws), or while the commit's observers are told, values may
+    // have changed that no report has named yet: the looks are read afresh
+    // and serve this frame only.
+    const bool reportsPending =
+        (m_scene->getChangeBlockDepth() > 0 && !m_scene->hasState(db::Database::STATE_TRANSIENT)) ||
+        m_scene->isCallingObservers();
+    if (!kept.current || reportsPending || kept.structureStamp != m_scene->getStructureStamp()) {
         kept.jointAt.assign(drawable.size(), KeptJoints::kNone);
         kept.nodes.clear();
         for (size_t position = 0; position < drawable.size(); ++position)
@@ -663,13 +671,6 @@ void Renderer::keepJointLooks()
         }
         kept.watchedSet = std::unordered_set<const db::Attribute*>(kept.watched.begin(), kept.watched.end());
         kept.structureStamp = m_scene->getStructureStamp();
-        // What is read while a block is open (but a transient one, whose
-        // reports and rollback the watcher hears), or while the commit's
-        // observers are told, may change without a report the watcher
-        // hears after: it serves this frame only.
-        const bool reportsPending =
-            (m_scene->getChangeBlockDepth() > 0 && !m_scene->hasState(db::Database::STATE_TRANSIENT)) ||
-            m_scene->isCallingObservers();
         kept.current = !reportsPending;
     }
     kept.worlds.resize(kept.nodes.size());

@@ -143,6 +143,17 @@ TEST_F(KeptJointLooksTest, PiecesFromKeptLooksAreThePiecesReadAfreshAfterEveryCh
         expectKeptAsFresh(std::string(step.name) + ", redone");
     }
 
+    // A frame drawn while a block is open reads what the block changed so
+    // far, which no commit has reported yet.
+    {
+        db::ChangeBlock block(&scene, L"open");
+        chains[0][0]->option<JointAttributes::LocatorRadius>()->setValue(0.3f);
+        expectKeptAsFresh("inside an open block");
+        chains[0][0]->option<JointAttributes::BoneRadius>()->setValue(0.1f);
+        expectKeptAsFresh("inside an open block, later");
+    }
+    expectKeptAsFresh("the block closed");
+
     // The scene's answers are asked in every frame: a selection, and what
     // lies below it, take their passes and colours at once.
     scene.selected.insert(chains[1][0]);
