@@ -3,11 +3,14 @@
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
+#include "database/changes/ChangeSet.h"
+#include "database/changes/DatabaseObserver.h"
 #include "render/Controller.h"
 #include "render/GLMatrix.h"
 #include "render/GLObjects.h"
 #include "render/GLViewport.h"
 #include "render/HeadsUpText.h"
+#include "render/JointLook.h"
 #include "render/ManipulatorLabels.h"
 #include "render/Manipulators.h"
 #include "render/MeshBuffers.h"
@@ -30,8 +33,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -312,6 +317,92 @@ struct Renderer::MeshDraw {
     float colour[4];
 };
 
+/// A grid one pass draws, in its colour.
+struct Renderer::GridDraw {
+    GridNode* grid;
+    float colour[4];
+};
+
+/// The looks of the drawable joints (JointLook.h) and who holds whom among
+/// them, kept from frame to frame: reading six display values and telling
+/// the children of each of thousands of joints took a good part of a frame
+/// in which only the joints' matrices had changed.
+struct Renderer::KeptJoints {
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+    /// Per drawable position, its joint's index below, or kNone.
+    std::vector<std::uint32_t> jointAt;
+    std::vector<JointNode*> nodes;
+    std::vector<JointLook> looks;
+    /// The child joints of joint i, in child order, are
+    /// children[childStart[i] .. childStart[i + 1]).
+    std::vector<std::uint32_t> childStart;
+    std::vector<std::uint32_t> children;
+    /// Per joint: drawn from its node in every frame (a child joint that is
+    /// not among the drawable nodes).
+    std::vector<bool> fromNode;
+    /// The attributes the kept looks come from, as a list and as a set.
+    std::vector<db::Attribute*> watched;
+    std::unordered_set<const db::Attribute*> watchedSet;
+    /// Per joint, its world matrix as read in frame `readIn` (the joints a
+    /// frame draws, and their children, are read as it asks for them).
+    std::vector<KQP::Matrix34> worlds;
+    std::vector<std::uint32_t> readIn;
+    std::uint32_t frame = 0;
+    /// The origins of one joint's visible children (reused).
+    std::vector<KQP::Vector3> childOrigins;
+    std::uint64_t structureStamp = 0;
+    /// The looks hold: made since the last change of what they come from.
+    bool current = false;
+
+    /// The world matrix of joint `index` in this frame.
+    const KQP::Matrix34& worldOf(std::uint32_t index)
+    {
+        if (readIn[index] != frame) {
+            worlds[index] = nodes[index]->getWorldMatrix();
+            readIn[index] = frame;
+        }
+        return worlds[index];
+    }
+
+    /// Whether the commit reported a change of an attribute a kept look
+    /// comes from (either list walked, whichever is shorter).
+    bool changedBy(const db::ChangeSet& changes) const
+    {
+        const db::ChangeSet::AttributeList& changed = changes.ChangedAttributes();
+        if (changed.size() < watched.size())
+            return std::any_of(changed.begin(), changed.end(),
+                               [&](const db::Attribute* attribute) { return watchedSet.count(attribute) != 0; });
+        return std::any_of(watched.begin(), watched.end(),
+                           [&](db::Attribute* attribute) { return changes.hasChanged(attribute, false, false); });
+    }
+};
+
+/// Hears the scene's commits (undo, redo and a transient block's reports
+/// and rollback among them) and lets go of the kept joint looks when one
+/// reports a change of what they come from.
+class Renderer::LookWatcher : public db::DatabaseObserver {
+public:
+    // Added after a notification that is under way, taken out of one at
+    // once (ObserverManager's modes).
+    LookWatcher(Scene& scene, KeptJoints& kept) : m_scene(scene), m_kept(kept) { m_scene.observers.add(this, 2); }
+    ~LookWatcher() override { m_scene.observers.remove(this, 1); }
+    LookWatcher(const LookWatcher&) = delete;
+    LookWatcher& operator=(const LookWatcher&) = delete;
+
+    void onDatabaseChanged(db::Database*, const db::ChangeSet& changes, bool) override
+    {
+        // A moved structure stamp makes them again anyway; the attributes
+        // listed may be gone then.
+        if (m_kept.current && m_scene.getStructureStamp() == m_kept.structureStamp && m_kept.changedBy(changes))
+            m_kept.current = false;
+    }
+
+private:
+    Scene& m_scene;
+    KeptJoints& m_kept;
+};
+
 /// What frames keep from one to the next.
 struct Renderer::FrameCache {
     /// The scene's drawable nodes, in the scene's order, with what each is
@@ -327,6 +418,8 @@ struct Renderer::FrameCache {
     /// by each pass: their memory stays from frame to frame.
     ShapeBatches batches{GLMatrix{}, PixelScale{}};
     std::vector<MeshDraw> meshes;
+    std::vector<GridDraw> grids;
+    KeptJoints joints;
 };
 
 /// What one frame of one viewport draws with.
@@ -361,7 +454,11 @@ struct Renderer::FrameState {
     std::set<RoundMeshKey> roundMeshesUsed;
 };
 
-Renderer::Renderer(Scene* scene) : m_scene(scene), m_frameCache(std::make_unique<FrameCache>()) {}
+Renderer::Renderer(Scene* scene)
+    : m_scene(scene), m_frameCache(std::make_unique<FrameCache>()),
+      m_lookWatcher(scene ? std::make_unique<LookWatcher>(*scene, m_frameCache->joints) : nullptr)
+{
+}
 
 Renderer::~Renderer()
 {
@@ -441,22 +538,27 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
         return false;
     if (!m_gl)
         m_gl = std::make_unique<GLResources>();
-    const int width = static_cast<int>(viewport.getWidth());
-    const int height = static_cast<int>(viewport.getHeight());
     if (frame.pickWindow)
         glViewport(0, 0, kPickWindowPixels, kPickWindowPixels);
     else
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, static_cast<int>(viewport.getWidth()), static_cast<int>(viewport.getHeight()));
     if (frame.picking)
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f); // identity 0: nothing
     else
         glClearColor(kBackground[0], kBackground[1], kBackground[2], 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    CameraNode* camera = viewport.getCamera();
-    if (!camera || width <= 0 || height <= 0 || !m_gl->isValid() || !m_scene)
-        return false;
+    return m_gl->isValid() && prepareFrame(viewport, frame);
+}
 
+bool Renderer::prepareFrame(GLViewport& viewport, FrameState& frame)
+{
+    frame.viewportIndex = getViewportIndex(&viewport);
+    const int width = static_cast<int>(viewport.getWidth());
+    const int height = static_cast<int>(viewport.getHeight());
+    CameraNode* camera = viewport.getCamera();
+    if (frame.viewportIndex < 0 || !camera || width <= 0 || height <= 0 || !m_scene)
+        return false;
     KQP::Matrix34 view = camera->getWorldMatrixAttribute().getValue();
     if (!view.invert())
         view = KQP::Matrix34(1);
@@ -476,6 +578,8 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
     if (!frame.pixelScale.perspective)
         frame.reach = std::max(frame.reach, frame.pixelScale.pixelSize * float(std::max(width, height)));
     listDrawables();
+    if (m_keptJointLooks)
+        keepJointLooks();
     frame.listed = true;
     m_renderCamera = camera;
     return true;
@@ -519,6 +623,81 @@ void Renderer::listDrawables()
     }
     cache.structureStamp = m_scene->getStructureStamp();
     cache.listed = true;
+}
+
+void Renderer::keepJointLooks()
+{
+    KeptJoints& kept = m_frameCache->joints;
+    const std::vector<RenderableNode*>& drawable = m_frameCache->drawable;
+    // While a block is open (but a transient one, whose reports and
+    // rollback the watcher hears, as a drag or playback tick commits before
+    // it redraws), or while the commit's observers are told, values may
+    // have changed that no report has named yet: the looks are read afresh
+    // and serve this frame only.
+    const bool reportsPending =
+        (m_scene->getChangeBlockDepth() > 0 && !m_scene->hasState(db::Database::STATE_TRANSIENT)) ||
+        m_scene->isCallingObservers();
+    if (!kept.current || reportsPending || kept.structureStamp != m_scene->getStructureStamp()) {
+        kept.jointAt.assign(drawable.size(), KeptJoints::kNone);
+        kept.nodes.clear();
+        for (size_t position = 0; position < drawable.size(); ++position)
+            if (m_frameCache->kinds[position] == DrawableKind::Joint) {
+                kept.jointAt[position] = static_cast<std::uint32_t>(kept.nodes.size());
+                kept.nodes.push_back(static_cast<JointNode*>(drawable[position]));
+            }
+        std::unordered_map<const Node*, std::uint32_t> indexOf;
+        for (std::uint32_t index = 0; index < kept.nodes.size(); ++index)
+            indexOf.emplace(kept.nodes[index], index);
+        kept.looks.clear();
+        kept.childStart.assign(1, 0);
+        kept.children.clear();
+        kept.fromNode.assign(kept.nodes.size(), false);
+        kept.watched.clear();
+        for (std::uint32_t index = 0; index < kept.nodes.size(); ++index) {
+            JointNode& joint = *kept.nodes[index];
+            kept.looks.push_back(jointLookOf(joint));
+            for (int i = 0, n = joint.getChildCount(); i < n; ++i) {
+                Node* child = joint.getChild(i);
+                if (!child || !child->isOfType(JointNode::Def))
+                    continue;
+                const auto found = indexOf.find(child);
+                if (found == indexOf.end())
+                    kept.fromNode[index] = true;
+                else
+                    kept.children.push_back(found->second);
+            }
+            kept.childStart.push_back(static_cast<std::uint32_t>(kept.children.size()));
+            appendJointLookAttributes(joint, kept.watched);
+        }
+        kept.watchedSet = std::unordered_set<const db::Attribute*>(kept.watched.begin(), kept.watched.end());
+        kept.structureStamp = m_scene->getStructureStamp();
+        kept.current = !reportsPending;
+    }
+    kept.worlds.resize(kept.nodes.size());
+    kept.readIn.resize(kept.nodes.size(), kept.frame);
+    // Frame 0 names no frame: each read before it is read again.
+    if (++kept.frame == 0)
+        std::fill(kept.readIn.begin(), kept.readIn.end(), kept.frame++);
+}
+
+void Renderer::addJoint(size_t position, ShapeBatches& batches, const float colour[4])
+{
+    KeptJoints& kept = m_frameCache->joints;
+    auto& node = *static_cast<JointNode*>(m_frameCache->drawable[position]);
+    // Without kept looks (setKeptJointLooks) the frame made none.
+    const std::uint32_t index = m_keptJointLooks ? kept.jointAt[position] : KeptJoints::kNone;
+    if (index == KeptJoints::kNone || kept.fromNode[index]) {
+        batches.addJoint(node, colour);
+        return;
+    }
+    const JointLook& look = kept.looks[index];
+    kept.childOrigins.clear();
+    for (std::uint32_t at = kept.childStart[index]; look.showsHierarchy && at < kept.childStart[index + 1]; ++at) {
+        const std::uint32_t child = kept.children[at];
+        if (kept.looks[child].visible)
+            kept.childOrigins.push_back(kept.worldOf(child).rows[3]);
+    }
+    batches.addJoint(look, kept.worldOf(index), kept.childOrigins, colour);
 }
 
 void Renderer::listDrawnWorldMatrices(std::vector<db::Attribute*>& out)
@@ -653,12 +832,33 @@ RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
 
 void Renderer::drawPass(int pass, FrameState& frame)
 {
-    m_currentPass = pass;
     ShapeBatches& batches = m_frameCache->batches;
+    gatherPass(pass, frame, batches);
+    for (const GridDraw& grid : m_frameCache->grids)
+        drawGrid(*grid.grid, grid.colour, frame);
+    drawMeshes(m_frameCache->meshes, pass == SelectedPass && !frame.picking, frame);
+    drawBatches(batches, frame);
+}
+
+bool Renderer::gatherPass(GLViewport& viewport, int pass, ShapeBatches& pieces)
+{
+    FrameState frame(*m_frameCache);
+    const bool drawn = prepareFrame(viewport, frame);
+    if (drawn)
+        gatherPass(pass, frame, pieces);
+    m_currentPass = NoRenderPass;
+    m_renderCamera = nullptr;
+    return drawn;
+}
+
+void Renderer::gatherPass(int pass, FrameState& frame, ShapeBatches& batches)
+{
+    m_currentPass = pass;
     batches.restart(frame.viewProjection, frame.pixelScale,
                     {pass == SelectedPass || pass == SelectedOverlayPass, frame.picking, m_levelOfDetail});
     std::vector<MeshDraw>& meshes = m_frameCache->meshes;
     meshes.clear();
+    m_frameCache->grids.clear();
     const bool overlay = pass == PlainOverlayPass || pass == BelowSelectedOverlayPass || pass == SelectedOverlayPass;
     for (size_t position = 0; position < frame.drawable.size(); ++position) {
         const DrawableKind kind = frame.kinds[position];
@@ -690,10 +890,10 @@ void Renderer::drawPass(int pass, FrameState& frame)
 
         switch (kind) {
         case DrawableKind::Grid:
-            drawGrid(*static_cast<GridNode*>(node), colour, frame);
+            m_frameCache->grids.push_back({static_cast<GridNode*>(node), {colour[0], colour[1], colour[2], colour[3]}});
             break;
         case DrawableKind::Joint:
-            batches.addJoint(*static_cast<JointNode*>(node), colour);
+            addJoint(position, batches, colour);
             break;
         case DrawableKind::Primitive:
             batches.addPrimitive(*static_cast<PrimitiveNode*>(node), colour);
@@ -723,8 +923,6 @@ void Renderer::drawPass(int pass, FrameState& frame)
             break;
         }
     }
-    drawMeshes(meshes, pass == SelectedPass && !frame.picking, frame);
-    drawBatches(batches, frame);
 }
 
 void Renderer::drawSubObjectPass(FrameState& frame)

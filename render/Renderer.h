@@ -90,6 +90,21 @@ public:
     /// Whether `pick` draws only a few pixels around the one asked for (on
     /// at first); off, it draws the whole viewport, only to compare the two.
     void setNarrowPicking(bool on) { m_narrowPicking = on; }
+    /// Whether frames draw joints from the looks they keep (on at first):
+    /// each joint's display values (JointLook.h) and which drawn joints are
+    /// its children, kept while the scene's structure stamp holds and no
+    /// commit reports a change of an attribute they come from, so that a
+    /// frame of moved joints (playback, a drag) reads only their matrices.
+    /// A display value driven by a connection is let go with the rest when
+    /// the dirtying a commit reports lists it. Off, every frame reads every
+    /// joint afresh, only to compare the two.
+    void setKeptJointLooks(bool on) { m_keptJointLooks = on; }
+    /// Gathers the pieces that pass `pass` of a frame of `viewport` draws
+    /// (but its grids and mesh instances), as the frame would, into
+    /// `pieces`; needs no GL context. False, with `pieces` left as it was,
+    /// when the viewport would draw nothing (no camera, no size, not this
+    /// renderer's).
+    bool gatherPass(GLViewport& viewport, int pass, ShapeBatches& pieces);
 
     /// Marks the scene as needing a new frame and asks every viewport to
     /// redraw.
@@ -143,6 +158,9 @@ private:
     struct FrameCache;
     struct FrameState;
     struct MeshDraw;
+    struct GridDraw;
+    struct KeptJoints;
+    class LookWatcher;
     /// What a drawable node is drawn as (Renderer.cpp).
     enum class DrawableKind : unsigned char;
     /// Guides are drawn in the overlay passes, the rest in the main ones.
@@ -151,13 +169,26 @@ private:
     /// Clears the viewport and gathers what a frame draws; false when there
     /// is nothing to draw (no camera, no size, not this renderer's).
     bool beginFrame(GLViewport& viewport, FrameState& frame);
+    /// What beginFrame gathers without GL: the view through the viewport's
+    /// camera, the drawable nodes and the joints' looks and matrices.
+    bool prepareFrame(GLViewport& viewport, FrameState& frame);
     /// Lists the scene's drawable nodes into the frame cache, unless the
     /// scene's structure is the same as when they were last listed.
     void listDrawables();
+    /// Brings the kept joint looks up to date (made again when the
+    /// structure stamp moved or the watcher saw one of their attributes
+    /// change) and starts a frame of their world matrices, each read once
+    /// as the frame first asks for it.
+    void keepJointLooks();
     void drawFrame(FrameState& frame);
-    /// Draws the pass: grids at once, the other nodes gathered by kind and
+    /// Draws the pass: grids first, the other nodes gathered by kind and
     /// drawn one instanced call per kind.
     void drawPass(int pass, FrameState& frame);
+    /// Gathers what the pass draws: the pieces into `batches`, the mesh
+    /// instances and grids into the frame cache.
+    void gatherPass(int pass, FrameState& frame, ShapeBatches& batches);
+    /// Adds the joint at `position` of the drawable nodes.
+    void addJoint(size_t position, ShapeBatches& batches, const float colour[4]);
     void drawGrid(GridNode& grid, const float colour[4], FrameState& frame);
     /// The manipulator of the viewport's controller, over the scene
     /// (Manipulators.h).
@@ -192,7 +223,9 @@ private:
     int m_drawCalls = 0;
     bool m_levelOfDetail = true;
     bool m_narrowPicking = true;
+    bool m_keptJointLooks = true;
     std::unique_ptr<FrameCache> m_frameCache;
+    std::unique_ptr<LookWatcher> m_lookWatcher;
     std::unique_ptr<GLResources> m_gl;
 };
 

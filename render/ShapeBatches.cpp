@@ -4,6 +4,7 @@
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
 #include "render/GLObjects.h"
+#include "render/JointLook.h"
 #include "render/UnitMeshes.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
@@ -151,7 +152,11 @@ std::vector<float> roundMeshPositions(const RoundMeshKey& key)
 
 GLMatrix ShapeBatches::glyphPlacement(TransformNode& node, float pixels) const
 {
-    KQP::Matrix34 axes = node.getWorldMatrix();
+    return glyphPlacement(node.getWorldMatrix(), pixels);
+}
+
+GLMatrix ShapeBatches::glyphPlacement(KQP::Matrix34 axes, float pixels) const
+{
     axes.orthonormalise();
     const float size = pixels * m_pixelScale.at(axes.rows[3]);
     return GLMatrix::fromAxes(axes.rows[0] * size, axes.rows[1] * size, axes.rows[2] * size, axes.rows[3]);
@@ -340,11 +345,26 @@ void ShapeBatches::addPrimitive(PrimitiveNode& primitive, const float colour[4])
 
 void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
 {
-    const Vector3 origin = joint.getWorldMatrix().rows[3];
-    const float locatorRadius = joint.option<JointAttributes::LocatorRadius>()->getValue();
+    const JointLook look = jointLookOf(joint);
+    std::vector<Vector3> childOrigins;
+    for (int i = 0, n = look.showsHierarchy ? joint.getChildCount() : 0; i < n; ++i) {
+        // Told by its definition: a dynamic cast compares type names across
+        // the libraries.
+        Node* node = joint.getChild(i);
+        if (node && node->isOfType(JointNode::Def) && static_cast<JointNode*>(node)->getVisible()())
+            childOrigins.push_back(static_cast<JointNode*>(node)->getWorldMatrix().rows[3]);
+    }
+    addJoint(look, joint.getWorldMatrix(), childOrigins, colour);
+}
+
+void ShapeBatches::addJoint(const JointLook& look, const KQP::Matrix34& world, std::span<const Vector3> childOrigins,
+                            const float colour[4])
+{
+    const Vector3 origin = world.rows[3];
+    const float locatorRadius = look.locatorRadius;
     const GLMatrix locator = GLMatrix::fromAxes(Vector3(locatorRadius, 0, 0), Vector3(0, locatorRadius, 0),
                                                 Vector3(0, 0, locatorRadius), origin);
-    switch ((*joint.option<JointAttributes::LocatorStyle>())()) {
+    switch (look.locatorStyle) {
     case JointAttributes::LocatorSolid:
         add(fillKind(MeshKind::Sphere, locator), locator, colour);
         break;
@@ -358,37 +378,27 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
     default:
         break; // hidden
     }
-    const int axesStyle = (*joint.option<JointAttributes::AxesStyle>())();
-    if (axesStyle == kShowAxes || (axesStyle == kShowAxesWhenSelected && m_options.selectedPass) ||
-        (*joint.option<JointAttributes::LocatorStyle>())() == JointAttributes::LocatorWireframeAxes)
-        add(MeshKind::Axes, glyphPlacement(joint, kAxesPixels), colour);
+    if (look.axesStyle == kShowAxes || (look.axesStyle == kShowAxesWhenSelected && m_options.selectedPass) ||
+        look.locatorStyle == JointAttributes::LocatorWireframeAxes)
+        add(MeshKind::Axes, glyphPlacement(world, kAxesPixels), colour);
 
-    if (!showsHierarchy(joint))
+    if (!look.showsHierarchy)
         return; // no bones
-    const bool solidBones = (*joint.option<JointAttributes::BoneStyle>())() == 1;
-    const float boneRadius = joint.option<JointAttributes::BoneRadius>()->getValue();
-    for (int i = 0, n = joint.getChildCount(); i < n; ++i) {
-        // Told by its definition: a dynamic cast compares type names across
-        // the libraries, for every child of every joint in every frame.
-        Node* node = joint.getChild(i);
-        if (!node || !node->isOfType(JointNode::Def))
-            continue;
-        auto* child = static_cast<JointNode*>(node);
-        if (!child->getVisible()())
-            continue;
-        const Vector3 bone = child->getWorldMatrix().rows[3] - origin;
+    for (const Vector3& childOrigin : childOrigins) {
+        const Vector3 bone = childOrigin - origin;
         Vector3 axis = bone;
         if (!(axis.normalise() > 0.0f))
             continue; // the child sits on the joint: no bone
         // A bone drawn as a line picks by its solid shape as well: a line a
         // pixel wide is no mark to click on.
-        if (!solidBones)
+        if (!look.solidBones)
             addLine(origin, origin + bone, colour);
-        if (!solidBones && !m_options.picking)
+        if (!look.solidBones && !m_options.picking)
             continue;
         Vector3 first, second;
         perpendicularAxes(axis, first, second);
-        const GLMatrix placement = GLMatrix::fromAxes(first * boneRadius, bone, second * boneRadius, origin + bone * 0.5f);
+        const GLMatrix placement =
+            GLMatrix::fromAxes(first * look.boneRadius, bone, second * look.boneRadius, origin + bone * 0.5f);
         add(fillKind(MeshKind::Cylinder, placement), placement, colour);
     }
 }

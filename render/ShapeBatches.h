@@ -62,6 +62,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <span>
 #include <vector>
 
 namespace sg {
@@ -69,6 +70,7 @@ namespace sg {
 class CameraNode;
 class JointLimitNode;
 class JointNode;
+struct JointLook;
 class LightNode;
 class MeshInstanceNode;
 class PrimitiveNode;
@@ -184,6 +186,10 @@ public:
     void addPrimitive(PrimitiveNode& primitive, const float colour[4]);
     /// Adds the joint's locator and its bones.
     void addJoint(JointNode& joint, const float colour[4]);
+    /// The same from what the joint's node would give: its look, its world
+    /// matrix and the origins of its visible child joints, in child order.
+    void addJoint(const JointLook& look, const KQP::Matrix34& world, std::span<const KQP::Vector3> childOrigins,
+                  const float colour[4]);
     /// Adds the glyph of a locator, a camera or a light.
     void addLocator(TransformNode& locator, const float colour[4]);
     void addCamera(CameraNode& camera, const float colour[4]);
@@ -251,6 +257,8 @@ private:
 
     /// The node's axes, unscaled, sized to `pixels` on screen.
     GLMatrix glyphPlacement(TransformNode& node, float pixels) const;
+    /// The same for a node of world matrix `world`.
+    GLMatrix glyphPlacement(KQP::Matrix34 world, float pixels) const;
     /// The same at a point, along the world axes.
     GLMatrix glyphAt(const KQP::Vector3& point, float pixels) const;
 

@@ -11,7 +11,13 @@
 //   gathered once, drawn with the renderer's meshes and states each time:
 //   the rasteriser's share of the crowd, without the scene's work;
 // - BM_ReferenceOneCallPerShape: the same shapes one draw call each, without
-//   the scene: what the renderer would cost without batching.
+//   the scene: what the renderer would cost without batching;
+// - BM_SceneFrameWhileJointsMove: a frame after every character's root moved
+//   (one commit, as a playback tick or a drag makes; the drawn nodes' world
+//   matrices brought up to date outside the timing), with the joints' looks kept between frames
+//   (0) or read afresh in every frame (1, the way it compares against);
+//   BM_DrawListsWhileJointsMove: the same commit and the pieces of the
+//   frame's main passes gathered, without drawing them.
 // Picks: around the clicked pixel (the renderer's way) and from a frame of
 // the whole viewport (the way it compares against).
 #include "render/GLMatrix.h"
@@ -25,6 +31,8 @@
 
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
+#include "database/changes/Database.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/GridNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
@@ -34,6 +42,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -150,6 +159,91 @@ void renderFrames(benchmark::State& state, BenchScene& bench)
 
 void BM_SceneFrame(benchmark::State& state) { renderFrames(state, crowdScene()); }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
+
+/// The crowd's joints, the roots among them and what a frame reads.
+struct CrowdJoints {
+    explicit CrowdJoints(BenchScene& bench)
+    {
+        bench.scene.listNodesByExactType(JointNode::TypeID, joints);
+        for (Node* node : joints)
+            if (node->getParentCount() == 0)
+                roots.push_back(static_cast<JointNode*>(node));
+        bench.renderer.listDrawnWorldMatrices(drawn);
+    }
+    /// Turns every root a little further, in one commit.
+    void sway(Scene& scene)
+    {
+        angle += 0.01f;
+        db::ChangeBlock block(&scene, L"move");
+        for (JointNode* root : roots)
+            root->option<TransformNode::RotationZ>()->setValue(angle);
+    }
+    /// Brings what a frame reads up to date, as the playback schedule does
+    /// before a redraw.
+    void evaluate() const
+    {
+        float sum = 0.0f;
+        for (db::Attribute* matrix : drawn)
+            sum += matrix->asMatrix34()->getValue().rows[3].x;
+        benchmark::DoNotOptimize(sum);
+    }
+    std::vector<Node*> joints;
+    std::vector<db::Attribute*> drawn;
+    std::vector<JointNode*> roots;
+    float angle = 0.0f;
+};
+
+void BM_SceneFrameWhileJointsMove(benchmark::State& state)
+{
+    BenchScene& bench = crowdScene();
+    bench.renderer.setKeptJointLooks(state.range(0) == 0);
+    CrowdJoints crowd(bench);
+    GLFramebuffer target(kWidth, kHeight);
+    target.bind();
+    bench.viewport.render();
+    glFinish();
+    for (auto _ : state) {
+        crowd.sway(bench.scene);
+        state.PauseTiming();
+        crowd.evaluate();
+        state.ResumeTiming();
+        bench.viewport.render();
+        glFinish();
+    }
+    state.counters["drawCalls"] = bench.renderer.getLastFrameDrawCalls();
+    bench.renderer.setKeptJointLooks(true);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+BENCHMARK(BM_SceneFrameWhileJointsMove)->ArgName("afresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// The same without drawing: the commit (which the renderer's watcher
+/// hears) and the pieces of the three main passes gathered.
+void BM_DrawListsWhileJointsMove(benchmark::State& state)
+{
+    BenchScene& bench = crowdScene();
+    bench.renderer.setKeptJointLooks(state.range(0) == 0);
+    CrowdJoints crowd(bench);
+    ShapeBatches pieces(GLMatrix{}, PixelScale{});
+    bench.renderer.gatherPass(bench.viewport, PlainPass, pieces);
+    double commitSeconds = 0.0, gatherSeconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        crowd.sway(bench.scene);
+        commitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        crowd.evaluate();
+        state.ResumeTiming();
+        const auto gather = std::chrono::steady_clock::now();
+        for (int pass : {PlainPass, BelowSelectedPass, SelectedPass})
+            bench.renderer.gatherPass(bench.viewport, pass, pieces);
+        gatherSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - gather).count();
+    }
+    // Per iteration, in milliseconds: the commit, the passes gathered.
+    state.counters["commit_ms"] = 1e3 * commitSeconds / double(state.iterations());
+    state.counters["gather_ms"] = 1e3 * gatherSeconds / double(state.iterations());
+    bench.renderer.setKeptJointLooks(true);
+}
+BENCHMARK(BM_DrawListsWhileJointsMove)->ArgName("afresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ClearAndGridOnly(benchmark::State& state)
 {
