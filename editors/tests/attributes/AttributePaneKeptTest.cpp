@@ -115,10 +115,12 @@ protected:
         for (XAttributeControl* pane : panes()) {
             if (pane->Sections().empty())
                 continue;
-            if (wxUtils::KQScrollBar* bar = pane->ScrollWindow()->getVerticalScrollBar())
-                bar->setScrollPosition(60, true);
             XAttributeListControl& list = *pane->Sections().front().list;
             pane->SelectExclusively(&list, list.getItemByIndex(2));
+            settle();
+            if (wxUtils::KQScrollBar* bar = pane->ScrollWindow()->getVerticalScrollBar())
+                bar->setScrollPosition(60, true);
+            EXPECT_EQ(pane->ScrollWindow()->getScrollPosition().y, 60) << "the rows need scrolling";
         }
         settle();
     }
