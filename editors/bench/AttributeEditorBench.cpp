@@ -12,7 +12,7 @@
 // 1: one joint); the second, when 1, has every tick read the joints' world
 // matrices as the viewport does, so that both modes evaluate the rig.
 //
-// BM_SelectionRebuild: selecting the 60 joints rebuilds the editor (caches,
+// BM_SelectionRebuild: the editor over the 60 selected joints built anew (caches,
 // titles, section, rows with their values read), beside filling a plain
 // wxListCtrl with the same label and value texts: "ours_ms", "plain_ms" and
 // "ratio".
@@ -20,7 +20,8 @@
 // BM_SelectionChange: the selection moves from one joint of the rig to
 // another (the unlabelled section open, as a user reading values leaves
 // it), beside filling a plain wxListCtrl with the rows the pane then shows:
-// "ours_ms", "plain_ms" and "ratio"; "builds" counts the pane's builds.
+// "ours_ms", "plain_ms" and "ratio"; "builds" counts the pane's builds and
+// "kept" those that kept its windows.
 //
 // Needs a display: run under xvfb-run.
 
@@ -308,6 +309,7 @@ void BM_SelectionChange(benchmark::State& state)
 
     std::vector<double> ours, reference;
     const int builds = docked.control().BuildCount();
+    const int kept = docked.control().KeptBuildCount();
     std::size_t next = 1;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
@@ -323,6 +325,7 @@ void BM_SelectionChange(benchmark::State& state)
     }
     state.counters["rows"] = double(plain->GetItemCount());
     state.counters["builds"] = double(docked.control().BuildCount() - builds);
+    state.counters["kept"] = double(docked.control().KeptBuildCount() - kept);
     state.counters["ours_ms"] = median(ours);
     state.counters["plain_ms"] = median(reference);
     state.counters["ratio"] = median(reference) > 0 ? median(ours) / median(reference) : 0.0;
