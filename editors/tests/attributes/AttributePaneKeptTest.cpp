@@ -4,6 +4,7 @@
 // selection changes and are compared row by row.
 #include "editors/tests/attributes/AttributeControlFixture.h"
 
+#include "core/animation/XKeyframe.h"
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XJoint.h"
@@ -22,9 +23,11 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KQXUI::test {
