@@ -108,7 +108,7 @@ protected:
             pane->onAppMainLoopRedraw();
     }
     /// What a user does in the pane before the selection changes: every
-    /// section opened, the rows scrolled down and one row selected.
+    /// section opened, one row selected and the rows scrolled down.
     void workInBothPanes() const
     {
         for (XAttributeControl* pane : panes())
