@@ -145,10 +145,15 @@ KQAttributeGroup* KQAttributeControl::GetAttributeGroup(const KQListItem_* item)
 void KQAttributeControl::Clear()
 {
     onPreClear();
-    endEdit();
-    dismissPopupWidget(false);
+    cancelEdit();
     deleteAllItems();
     onPostClear();
+}
+
+void KQAttributeControl::cancelEdit()
+{
+    endEdit();
+    dismissPopupWidget(false);
 }
 
 void KQAttributeControl::RebuildAttributeGroups()

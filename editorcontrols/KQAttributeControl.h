@@ -79,6 +79,8 @@ public:
     KQAttributeGroup* GetAttributeGroup(const KQListItem_* item) const;
     /// Removes every row (an open editor is closed first).
     void Clear();
+    /// Closes an open value editor without applying what it holds.
+    void cancelEdit();
     /// Every row re-reads its attributes.
     void RebuildAttributeGroups();
     /// Rows with a dirty attribute re-read theirs.

@@ -32,6 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <variant>
 
 namespace KQXUI {
 
@@ -46,45 +48,22 @@ constexpr unsigned long ScrollStyle = wxUtils::KQScrollWindow::KQSW_VERTICAL_SCR
 /// The rollup section's header look.
 constexpr unsigned long SectionStyle = 0x100;
 
-/// A set entry's attribute name: a string, or a number as Lua prints it.
-std::wstring entryText(const LuaPlus::LuaObject& value)
+bool sameColour(const KQX::XColour& a, const KQX::XColour& b)
 {
-    if (value.IsString())
-        return value.GetString();
-    if (value.IsNumber()) {
-        const double number = value.GetNumber();
-        if (LuaPlus::LuaObject::IsIntegral(number))
-            return std::to_wstring(static_cast<long long>(number));
-        wchar_t text[32];
-        std::swprintf(text, 32, L"%.14g", number);
-        return text;
-    }
-    return std::wstring();
+    return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue && a.Alpha == b.Alpha;
 }
 
-/// An entry of an attribute set: the attribute name and its custom label.
-struct SetEntry {
-    std::wstring name;
-    std::wstring label;
-};
-
-SetEntry readEntry(const LuaPlus::LuaObject& entry)
+/// Puts the title's texts and colour on the bar, repainting it when they
+/// changed.
+void showTitle(XAttributeListTitle& bar, const XAttributePaneLayout::Title& title)
 {
-    if (!entry.IsTable())
-        return {entryText(entry), std::wstring()};
-    const LuaPlus::LuaObject label = entry.GetByIndex(2);
-    return {entryText(entry.GetByIndex(1)), label.IsString() ? label.GetString() : std::wstring()};
-}
-
-/// Commands, tools, object controllers and scene settings are titled by
-/// their display name alone; every other object by name and type.
-bool isPlainObject(const KQX::XObject& object)
-{
-    for (const std::wstring* type : {&KQX::XCommand::TypeID, &KQX::XTool::TypeID, &KQX::XObjectController::TypeID,
-                                     &KQX::XSceneSettings::TypeID})
-        if (object.SupportsType(*type))
-            return false;
-    return true;
+    if (bar.GetTypeLabel() == title.typeLabel && bar.GetNameLabel() == title.nameLabel &&
+        sameColour(bar.GetColour(), title.colour))
+        return;
+    bar.SetTypeLabel(title.typeLabel);
+    bar.SetNameLabel(title.nameLabel);
+    bar.SetColour(title.colour);
+    bar.Refresh(false);
 }
 
 } // namespace
@@ -255,14 +234,18 @@ void XAttributeControl::OnSceneSelectionChanged(KQX::XScene*, bool)
 
 // Building ----------------------------------------------------------------
 
-void XAttributeControl::rebuildAttributeControls()
+void XAttributeControl::rebuildAttributeControls(bool mayKeep)
 {
     if (hasEditorSettings())
         loadObjectCache();
     else
         clearObjectCache(); // what the load finds without settings: nothing
     loadAttributeCache();
-    buildAttributeControls();
+    XAttributePaneLayout layout = layOutPanel();
+    if (mayKeep && m_keepsWindows && canKeepPanelFor(layout))
+        keepAttributeControls(std::move(layout));
+    else
+        buildAttributeControls(std::move(layout));
 }
 
 void XAttributeControl::updateAttributeControls()
@@ -281,26 +264,39 @@ void XAttributeControl::updateDirtyAttributeControls()
     m_markedRows.clear();
 }
 
+int XAttributeControl::scrollPositionToKeep() const
+{
+    // The same objects shown again (an edit, a rename, a settings change)
+    // keep the rows the user scrolled to.
+    return m_scrollWindow && m_shownObjects == AllObjects() ? m_scrollWindow->getScrollPosition().y : 0;
+}
+
+void XAttributeControl::scrollTo(int y) const
+{
+    if (m_scrollWindow)
+        if (wxUtils::KQScrollBar* bar = m_scrollWindow->getVerticalScrollBar())
+            bar->setScrollPosition(y, false);
+}
+
 void XAttributeControl::resetAttributePanel()
 {
-    m_keptScrollY = 0;
+    // An open editor goes first: it holds the mouse, which a window
+    // destroyed with its parent would never release.
+    for (const Section& section : m_sections)
+        section.list->cancelEdit();
     if (m_scrollWindow) {
-        // The same objects shown again (an edit, a rename, a settings
-        // change) keep the rows the user scrolled to.
-        if (m_shownObjects == AllObjects())
-            m_keptScrollY = m_scrollWindow->getScrollPosition().y;
         m_scrollWindow->Freeze();
         m_scrollWindow->Destroy();
         m_scrollWindow = nullptr;
     }
     SetSizer(nullptr, true);
-    m_panelEmpty = true;
     m_currentList = nullptr;
     m_sections.clear();
     m_titles.clear();
     m_staticTexts.clear();
     m_handedOutSources.clear();
     m_markedRows.clear();
+    m_shownLayout = {};
 }
 
 void XAttributeControl::initializeAttributePanelBuilder(wxUtils::PanelBuilder& builder)
@@ -325,18 +321,35 @@ private:
 };
 } // namespace
 
-void XAttributeControl::buildAttributeControls()
+void XAttributeControl::buildAttributeControls(XAttributePaneLayout layout)
 {
     // Frozen from the old panel's removal to the new one's layout, so the
     // pane never shows itself empty or half built.
     const wxWindowUpdateLocker frozen(this);
     const AttributePaneBuildScope building(m_building);
+    const int keptScrollY = scrollPositionToKeep();
     resetAttributePanel();
     {
         wxUtils::PanelBuilder builder(this, XEditor::PanelBuilderBorder);
         initializeAttributePanelBuilder(builder);
-        for (const XObjectCacheRecord& record : ObjectRecords())
-            createAttributeListControls(builder, record);
+        for (const XAttributePaneLayout::Block& block : layout.blocks) {
+            if (const auto* title = std::get_if<XAttributePaneLayout::Title>(&block)) {
+                createObjectTitle(builder, *title);
+            } else if (const auto* section = std::get_if<XAttributePaneLayout::Section>(&block)) {
+                createAttributeListControl(builder, *section);
+                for (const XAttributePaneLayout::Row& row : section->rows)
+                    insertAttributeIntoListControl(row);
+                if (section->sortedByLabel && m_currentList) {
+                    wxUtils::KQListItemCompareStrategyAlphabetical byLabel(0);
+                    m_currentList->sort(byLabel);
+                }
+            } else if (const auto* command = std::get_if<XAttributePaneLayout::CommandTitle>(&block)) {
+                createObjectDefaultTitle(builder, Constants::CommandTitle, command->command);
+                m_staticTexts.push_back(builder.addStaticText(Constants::NoCommandParameters, 0, 0));
+            } else if (const auto* placeholder = std::get_if<XAttributePaneLayout::Placeholder>(&block)) {
+                m_staticTexts.push_back(builder.addStaticText(placeholder->text, 0, 0));
+            }
+        }
         finalizeAttributePanelBuilder(builder);
     }
     for (const Section& section : m_sections)
@@ -344,30 +357,15 @@ void XAttributeControl::buildAttributeControls()
     ++m_buildCount;
     Layout();
     m_shownObjects = AllObjects();
-    if (m_scrollWindow && m_keptScrollY > 0)
-        if (wxUtils::KQScrollBar* bar = m_scrollWindow->getVerticalScrollBar())
-            bar->setScrollPosition(m_keptScrollY, false);
+    if (keptScrollY > 0)
+        scrollTo(keptScrollY);
+    layout.forgetSources();
+    m_shownLayout = std::move(layout);
     Refresh();
 }
 
 void XAttributeControl::finalizeAttributePanelBuilder(wxUtils::PanelBuilder& builder)
 {
-    const int mode = displayMode();
-    if (ObjectRecords().empty() && mode == XAttributeEditorSettings::ActiveCommand) {
-        const std::wstring command =
-            KQX::XApplication::Existing() ? KQX::XApplication::Existing()->ActiveCommandName() : std::wstring();
-        if (!command.empty()) {
-            createObjectDefaultTitle(builder, Constants::CommandTitle, command);
-            m_staticTexts.push_back(builder.addStaticText(Constants::NoCommandParameters, 0, 0));
-            m_panelEmpty = false;
-        }
-    }
-    if (m_panelEmpty) {
-        const wchar_t* placeholders[] = {Constants::NullObjectSelection, Constants::NullToolSelection,
-                                         Constants::NullCommandSelection};
-        if (mode >= 0 && mode < 3)
-            m_staticTexts.push_back(builder.addStaticText(placeholders[mode], 0, 0));
-    }
     builder.endSizer();
     builder.addHSpacer(5);
     builder.endSizer();
@@ -375,130 +373,62 @@ void XAttributeControl::finalizeAttributePanelBuilder(wxUtils::PanelBuilder& bui
     builder.endSizer();
 }
 
-void XAttributeControl::createAttributeListControls(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record)
+bool XAttributeControl::canKeepPanelFor(const XAttributePaneLayout& layout) const
 {
-    if (record.objectType.empty() || record.objects.empty())
-        return;
-    bool titleMade = false;
-    initializeDisplayFilter(record.objectType);
-    if (displayScriptedAttributeSets(builder, record, titleMade))
-        displayCustomAttributeSet(builder, record, titleMade);
-    else
-        displayDefaultAttributeSet(builder, record, titleMade);
-}
-
-bool XAttributeControl::displayScriptedAttributeSets(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record,
-                                                     bool& titleMade)
-{
-    const LuaPlus::LuaObject sets =
-        runLuaFunctionReturnObject(Constants::AttributeEditorTable, Constants::AttributeSetsTable, record.objectType);
-    if (!sets.IsTable())
+    if (!m_scrollWindow || !layout.hasTheShapeOf(m_shownLayout))
         return false;
-    for (int s = 1; s <= sets.GetCount(); ++s) {
-        const LuaPlus::LuaObject set = sets.GetByIndex(s);
-        if (!set.IsTable())
-            continue;
-        const LuaPlus::LuaObject entries = set.GetByIndex(2);
-        if (!entries.IsTable())
-            continue;
-        bool shown = false;
-        for (int e = 1; e <= entries.GetCount() && !shown; ++e) {
-            const XAttributeSource* source = findAttributeGroupInCache(record.objectType, readEntry(entries.GetByIndex(e)).name);
-            shown = source && source->isShown();
-        }
-        if (!shown)
-            continue;
-        conditionalCreateObjectTitle(builder, record, titleMade);
-        const LuaPlus::LuaObject label = set.GetByIndex(1);
-        createAttributeListControl(builder, record.objectType, label.IsString() ? label.GetString() : L"");
-        for (int e = 1; e <= entries.GetCount(); ++e) {
-            const SetEntry entry = readEntry(entries.GetByIndex(e));
-            if (XAttributeSource* source = findAttributeGroupInCache(record.objectType, entry.name))
-                insertAttributeIntoListControl(source, entry.label);
-        }
+    // What the windows hold must be what the shown layout names.
+    std::size_t titles = 0, sections = 0;
+    for (const XAttributePaneLayout::Block& block : layout.blocks) {
+        titles += std::holds_alternative<XAttributePaneLayout::Title>(block) ? 1 : 0;
+        sections += std::holds_alternative<XAttributePaneLayout::Section>(block) ? 1 : 0;
     }
-    return true;
+    return titles == m_titles.size() && sections == m_sections.size() &&
+           layout.rows().size() == m_handedOutSources.size();
 }
 
-void XAttributeControl::displayCustomAttributeSet(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record,
-                                                  bool& titleMade)
+void XAttributeControl::keepAttributeControls(XAttributePaneLayout layout)
 {
-    const KQX::XObject& first = record.objects[0];
-    if (first.CustomAttributeCount() <= 0)
-        return;
-    KQutils::Vector<KQX::XAttribute> attributes;
-    first.CustomAttributes(attributes);
-    std::set<std::wstring> names;
-    for (const KQX::XAttribute& attribute : attributes)
-        names.insert(attribute.Name());
-    if (record.objects.size() >= 2) {
-        // Keep the names at least one other object has too.
-        std::set<std::wstring> shared;
-        for (size_t i = 1; i < record.objects.size(); ++i) {
-            KQutils::Vector<KQX::XAttribute> others;
-            record.objects[i].CustomAttributes(others);
-            for (const KQX::XAttribute& attribute : others)
-                if (names.count(attribute.Name()))
-                    shared.insert(attribute.Name());
-        }
-        names = std::move(shared);
+    // Left as a new build leaves the lists: an open editor closed without
+    // applying, no row selected, focused or highlighted.
+    for (const Section& section : m_sections) {
+        XAttributeListControl& list = *section.list;
+        list.cancelEdit();
+        list.clearSelection();
+        list.setFocusItem(nullptr);
+        list.clearHighlightedItems(XAttributeListControl::LabelColumn);
+        list.clearHighlightedItems(XAttributeListControl::ValueColumn);
+        updateAttributeListControlWidths(list);
     }
-    if (names.empty())
-        return;
-    conditionalCreateObjectTitle(builder, record, titleMade);
-    createAttributeListControl(builder, record.objectType, Constants::CustomAttributes);
-    for (const std::wstring& name : names)
-        if (XAttributeSource* source = findAttributeGroupInCache(record.objectType, name))
-            insertAttributeIntoListControl(source, source->DisplayName());
+    std::size_t titleIndex = 0;
+    for (const XAttributePaneLayout::Block& block : layout.blocks)
+        if (const auto* title = std::get_if<XAttributePaneLayout::Title>(&block))
+            showTitle(*m_titles[titleIndex++], *title);
+    // Each row's copy becomes a copy of the new source, and the row shows
+    // what it reads, repainted only where that differs.
+    const std::vector<const XAttributePaneLayout::Row*> rows = layout.rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        *m_handedOutSources[i].source = *rows[i]->source;
+        m_handedOutSources[i].row->rebuild();
+    }
+    m_markedRows.clear();
+    ++m_buildCount;
+    ++m_keptBuildCount;
+    const int keptScrollY = scrollPositionToKeep();
+    m_shownObjects = AllObjects();
+    scrollTo(keptScrollY);
+    layout.forgetSources();
+    m_shownLayout = std::move(layout);
+    Refresh();
 }
 
-void XAttributeControl::displayDefaultAttributeSet(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record,
-                                                   bool& titleMade)
+void XAttributeControl::createObjectTitle(wxUtils::PanelBuilder& builder, const XAttributePaneLayout::Title& title)
 {
-    const KQX::XObject& first = record.objects[0];
-    const int count = first.AttributeCount();
-    bool shown = false;
-    for (int i = 0; i < count && !shown; ++i) {
-        const XAttributeSource* source = findAttributeGroupInCache(record.objectType, first.Attribute(i).Name());
-        shown = source && source->isShown();
-    }
-    if (!shown)
-        return;
-    conditionalCreateObjectTitle(builder, record, titleMade);
-    createAttributeListControl(builder, record.objectType, Constants::DefaultAttributeGroupName);
-    for (int i = 0; i < count; ++i)
-        if (XAttributeSource* source = findAttributeGroupInCache(record.objectType, first.Attribute(i).Name()))
-            insertAttributeIntoListControl(source, std::wstring());
-    if (m_currentList) {
-        wxUtils::KQListItemCompareStrategyAlphabetical byLabel(0);
-        m_currentList->sort(byLabel);
-    }
-}
-
-void XAttributeControl::conditionalCreateObjectTitle(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record,
-                                                     bool& titleMade)
-{
-    if (titleMade)
-        return;
-    titleMade = true;
-    createObjectTitle(builder, record.objects);
-}
-
-void XAttributeControl::createObjectTitle(wxUtils::PanelBuilder& builder,
-                                          const KQutils::Vector<KQX::XObject>& objects)
-{
-    const KQX::XObject first = objects.empty() ? KQX::XObject() : objects[0];
-    const bool plain = isPlainObject(first);
-    std::wstring name = plain ? first.Name() : first.DisplayName();
-    if (objects.size() > 1)
-        name = L"Multiple (" + std::to_wstring(objects.size()) + L")";
-    auto* title = new XAttributeListTitle(builder.getParentWindow());
-    builder.addWindow(title, 0, wxEXPAND);
-    title->SetTypeLabel(plain ? first.ObjectDisplayType() : std::wstring());
-    title->SetNameLabel(name);
-    title->SetColour(XEditor::ObjectColour(first));
+    auto* window = new XAttributeListTitle(builder.getParentWindow());
+    builder.addWindow(window, 0, wxEXPAND);
+    showTitle(*window, title);
     builder.addVSpacer(Constants::TitleSpacing);
-    m_titles.push_back(title);
+    m_titles.push_back(window);
 }
 
 void XAttributeControl::createObjectDefaultTitle(wxUtils::PanelBuilder& builder, const std::wstring& first,
@@ -513,19 +443,18 @@ void XAttributeControl::createObjectDefaultTitle(wxUtils::PanelBuilder& builder,
     builder.addVSpacer(Constants::GroupSpacing);
 }
 
-void XAttributeControl::createAttributeListControl(wxUtils::PanelBuilder& builder, const std::wstring& objectType,
-                                                   const std::wstring& label)
+void XAttributeControl::createAttributeListControl(wxUtils::PanelBuilder& builder,
+                                                   const XAttributePaneLayout::Section& layout)
 {
-    if (!m_scrollWindow)
-        return;
     auto* section = new wxUtils::KQRollupSection;
-    section->Create(builder.getParentWindow(), wxID_ANY, label, wxDefaultPosition, wxDefaultSize, SectionStyle);
+    section->Create(builder.getParentWindow(), wxID_ANY, layout.label, wxDefaultPosition, wxDefaultSize,
+                    SectionStyle);
     builder.addWindow(section, 0, wxEXPAND);
     section->setTopBorderSize(0);
     section->setBottomBorderSize(0);
     section->setLeftRightBorderSize(0);
 
-    auto* list = new XAttributeListControl(*this, objectType);
+    auto* list = new XAttributeListControl(*this, layout.objectType);
     list->Create(section, XAttributeListControl::ListStyle);
     list->SetMaxDecimalPlaces(KQX::XAttribute::MaxNumericDecimalPlaces);
     list->SetMinDecimalPlaces(KQX::XAttribute::MinNumericDecimalPlaces);
@@ -538,22 +467,20 @@ void XAttributeControl::createAttributeListControl(wxUtils::PanelBuilder& builde
     section->setPage(list, true);
     m_currentList = list;
     m_sections.push_back({list, section});
-    m_panelEmpty = false;
     builder.addVSpacer(Constants::ListSpacing);
 
-    const auto state = m_expansionState.find(objectType);
-    section->expand(state != m_expansionState.end() && state->second.count(label) > 0);
+    const auto state = m_expansionState.find(layout.objectType);
+    section->expand(state != m_expansionState.end() && state->second.count(layout.label) > 0);
 }
 
-void XAttributeControl::insertAttributeIntoListControl(XAttributeSource* source, const std::wstring& customLabel)
+void XAttributeControl::insertAttributeIntoListControl(const XAttributePaneLayout::Row& row)
 {
-    if (!m_currentList || !source || !source->isShown())
+    if (!m_currentList || !row.source)
         return;
-    const std::wstring& label = customLabel.empty() ? source->DisplayName() : customLabel;
-    wxUtils::KQAttributeGroup* group = m_currentList->AddAttributeGroup(label, !source->IsEditable());
+    wxUtils::KQAttributeGroup* group = m_currentList->AddAttributeGroup(row.label, row.readOnly);
     if (!group)
         return;
-    auto* copy = new XAttributeSource(*source);
+    auto* copy = new XAttributeSource(*row.source);
     group->addAttribute(copy);
     group->rebuild();
     m_handedOutSources.push_back({copy, group});

@@ -14,8 +14,14 @@
 /// arrived. Only a new scene, new settings or a new selection rebuild at
 /// once. A hidden editor (its pane not shown by the layout) ignores scene
 /// and settings events; the first redraw that finds it shown again
-/// rebuilds it. A rebuild runs with the panel frozen, and a rebuild over
-/// the same objects keeps the scroll position.
+/// rebuilds it. A rebuild first lays out what the panel will show
+/// (XAttributePaneLayout). When that has the shape of what the panel shows
+/// (another joint after a joint, the same objects after a rename), the
+/// windows stay: the titles and rows re-read the new objects, each row
+/// repainted only where it changed, and the rows are left as a new build
+/// leaves them (no row selected, no editor open). Otherwise the panel is
+/// made anew, frozen until laid out. Either way a rebuild over the same
+/// objects keeps the scroll position and one over others starts at the top.
 ///
 /// Sections: a scripted attribute set (`AttributeEditor.AttributeSets`)
 /// gives one section per set and a "Custom Attributes" section; without
@@ -33,6 +39,7 @@
 
 #include "editors/attributes/XAttributeCaches.h"
 #include "editors/attributes/XAttributeEditorConstants.h"
+#include "editors/attributes/XAttributePaneLayout.h"
 
 #include "core/application/XObservers.h"
 #include "framework/colours/ColourObserver.h"
@@ -106,8 +113,13 @@ public:
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     void Update() override;
 
-    /// Refills the caches and builds the panel anew, at once.
-    void Rebuild() { rebuildAttributeControls(); }
+    /// Refills the caches and builds the panel anew, at once, making every
+    /// window again even when the shape is the same.
+    void Rebuild() { rebuildAttributeControls(false); }
+    /// Whether the observers' rebuilds may keep the windows (they may
+    /// unless told otherwise; a panel that never keeps them is what a kept
+    /// one is checked against).
+    void SetKeepsWindows(bool keeps) { m_keepsWindows = keeps; }
 
     // Observers: they set flags; the redraw does the work.
     void onColourSchemeChanged() override;
@@ -169,14 +181,17 @@ public:
     std::vector<wxString> StaticTexts() const;
     wxUtils::KQScrollWindow* ScrollWindow() const { return m_scrollWindow; }
     using wxWindow::ScrollWindow; // the window's own scrolling stays callable
-    /// How many times the panel was built.
+    /// How many times the panel was built, whether anew or over its kept
+    /// windows; and how many of those builds kept them.
     int BuildCount() const { return m_buildCount; }
+    int KeptBuildCount() const { return m_keptBuildCount; }
     bool IsRebuildNeeded() const { return m_rebuildNeeded; }
     bool AreAttributesDirty() const { return m_attributesDirty; }
 
 protected:
-    void rebuildAttributeControls();
-    void buildAttributeControls();
+    /// Refills the caches and shows them, over the panel's windows when
+    /// `mayKeep` and the shape allows (file comment).
+    void rebuildAttributeControls(bool mayKeep = true);
     /// Every row of every section re-reads its attributes.
     void updateAttributeControls();
     /// Rows whose source is dirty re-read their attributes: those the
@@ -200,24 +215,38 @@ private:
     /// The settings' display mode; -1 without settings.
     int displayMode() const;
 
-    // Building, in the order it happens.
+    // Laying out what the caches show, in the order it happens.
+    XAttributePaneLayout layOutPanel();
+    void layOutRecord(XAttributePaneLayout& layout, const XObjectCacheRecord& record);
+    /// False when the type has no scripted sets (no table).
+    bool layOutScriptedAttributeSets(XAttributePaneLayout& layout, const XObjectCacheRecord& record, bool& titleMade);
+    void layOutCustomAttributeSet(XAttributePaneLayout& layout, const XObjectCacheRecord& record, bool& titleMade);
+    void layOutDefaultAttributeSet(XAttributePaneLayout& layout, const XObjectCacheRecord& record, bool& titleMade);
+    /// The record's title and a section after it (the title once).
+    void layOutSection(XAttributePaneLayout& layout, const XObjectCacheRecord& record, const std::wstring& label,
+                       bool& titleMade);
+    /// A row of the last section for a shown source.
+    static void layOutRow(XAttributePaneLayout& layout, XAttributeSource* source, const std::wstring& customLabel);
+    void layOutStaticTexts(XAttributePaneLayout& layout) const;
+
+    // Building the windows of a layout, in the order it happens.
+    void buildAttributeControls(XAttributePaneLayout layout);
     void resetAttributePanel();
     void initializeAttributePanelBuilder(wxUtils::PanelBuilder& builder);
-    void createAttributeListControls(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record);
-    /// False when the type has no scripted sets (no table).
-    bool displayScriptedAttributeSets(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record,
-                                      bool& titleMade);
-    void displayCustomAttributeSet(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record, bool& titleMade);
-    void displayDefaultAttributeSet(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record, bool& titleMade);
-    void conditionalCreateObjectTitle(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record,
-                                      bool& titleMade);
-    void createObjectTitle(wxUtils::PanelBuilder& builder, const KQutils::Vector<KQX::XObject>& objects);
+    void createObjectTitle(wxUtils::PanelBuilder& builder, const XAttributePaneLayout::Title& title);
     void createObjectDefaultTitle(wxUtils::PanelBuilder& builder, const std::wstring& first,
                                   const std::wstring& second);
-    void createAttributeListControl(wxUtils::PanelBuilder& builder, const std::wstring& objectType,
-                                    const std::wstring& label);
-    void insertAttributeIntoListControl(XAttributeSource* source, const std::wstring& customLabel);
+    void createAttributeListControl(wxUtils::PanelBuilder& builder, const XAttributePaneLayout::Section& section);
+    void insertAttributeIntoListControl(const XAttributePaneLayout::Row& row);
     void finalizeAttributePanelBuilder(wxUtils::PanelBuilder& builder);
+
+    /// The windows stand for a layout of this shape.
+    bool canKeepPanelFor(const XAttributePaneLayout& layout) const;
+    /// Shows the layout in the kept windows (file comment).
+    void keepAttributeControls(XAttributePaneLayout layout);
+    /// The scroll position a build over the objects now cached starts at.
+    int scrollPositionToKeep() const;
+    void scrollTo(int y) const;
     void updateAttributeListControlWidths(XAttributeListControl& list) const;
 
     void onSize(wxSizeEvent& event);
@@ -238,14 +267,16 @@ private:
     bool m_refreshNeeded = false;
     bool m_rebuildNeeded = false;
     bool m_attributesDirty = false;
-    bool m_panelEmpty = true;
     bool m_redrawClient = false;
     bool m_missedWhileHidden = false;
-    /// The objects of the last build, and the scroll position a rebuild of
-    /// the same objects keeps.
+    /// The objects of the last build: a rebuild of the same objects keeps
+    /// the scroll position.
     KQutils::Vector<KQX::XObject> m_shownObjects;
-    int m_keptScrollY = 0;
     int m_buildCount = 0;
+    int m_keptBuildCount = 0;
+    bool m_keepsWindows = true;
+    /// The layout the windows show (without its sources).
+    XAttributePaneLayout m_shownLayout;
     /// Inside buildAttributeControls, which lays the pane out and repaints
     /// it once at its end.
     bool m_building = false;

@@ -12,10 +12,16 @@
 // 1: one joint); the second, when 1, has every tick read the joints' world
 // matrices as the viewport does, so that both modes evaluate the rig.
 //
-// BM_SelectionRebuild: selecting the 60 joints rebuilds the editor (caches,
+// BM_SelectionRebuild: the editor over the 60 selected joints built anew (caches,
 // titles, section, rows with their values read), beside filling a plain
 // wxListCtrl with the same label and value texts: "ours_ms", "plain_ms" and
 // "ratio".
+//
+// BM_SelectionChange: the selection moves from one joint of the rig to
+// another (the unlabelled section open, as a user reading values leaves
+// it), beside filling a plain wxListCtrl with the rows the pane then shows:
+// "ours_ms", "plain_ms" and "ratio"; "builds" counts the pane's builds and
+// "kept" those that kept its windows.
 //
 // Needs a display: run under xvfb-run.
 
@@ -272,5 +278,58 @@ void BM_SelectionRebuild(benchmark::State& state)
     state.counters["ratio"] = median(reference) > 0 ? median(ours) / median(reference) : 0.0;
 }
 BENCHMARK(BM_SelectionRebuild)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+/// Fills a plain two-column list with the rows the pane shows.
+void fillPlainList(wxListCtrl& plain, const KQXUI::XAttributeControl& control)
+{
+    plain.DeleteAllItems();
+    long row = 0;
+    for (const KQXUI::XAttributeControl::Section& section : control.Sections())
+        for (int i = 0; i < section.list->getItemCount(); ++i, ++row) {
+            const long item = plain.InsertItem(row, section.list->getItemTextByIndex(i, 0));
+            plain.SetItem(item, 1, section.list->getItemTextByIndex(i, 1));
+        }
+}
+
+void BM_SelectionChange(benchmark::State& state)
+{
+    if (!toolkitUp()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    BenchScene bench;
+    KQX::XScene& scene = bench.scene();
+    const std::vector<KQX::XJoint>& joints = bench.joints;
+    DockedEditor& docked = bench.docked;
+    scene.Selection().Select(joints[0]);
+    docked.expandSections();
+    auto* plain = new wxListCtrl(docked.pane, wxID_ANY, wxDefaultPosition, wxSize(300, 600), wxLC_REPORT);
+    plain->InsertColumn(0, "Name");
+    plain->InsertColumn(1, "Value");
+
+    std::vector<double> ours, reference;
+    const int builds = docked.control().BuildCount();
+    const int kept = docked.control().KeptBuildCount();
+    std::size_t next = 1;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        scene.Selection().Select(joints[next]);
+        docked.frame->Update();
+        ours.push_back(milliseconds(Clock::now() - start));
+        next = (next + 1) % joints.size();
+
+        start = Clock::now();
+        fillPlainList(*plain, docked.control());
+        docked.frame->Update();
+        reference.push_back(milliseconds(Clock::now() - start));
+    }
+    state.counters["rows"] = double(plain->GetItemCount());
+    state.counters["builds"] = double(docked.control().BuildCount() - builds);
+    state.counters["kept"] = double(docked.control().KeptBuildCount() - kept);
+    state.counters["ours_ms"] = median(ours);
+    state.counters["plain_ms"] = median(reference);
+    state.counters["ratio"] = median(reference) > 0 ? median(ours) / median(reference) : 0.0;
+}
+BENCHMARK(BM_SelectionChange)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
