@@ -190,7 +190,9 @@ void addReplacement(lua_State* L, luaL_Buffer* buffer, const LuaPatternMatcher& 
         pushCapture(L, matcher, span, 0);
         lua_gettable(L, 3);
         break;
-    default: addReplacementString(L, buffer, matcher, span); return;
+    default:
+        addReplacementString(L, buffer, matcher, span);
+        return;
     }
     if (!lua_toboolean(L, -1)) {
         lua_pop(L, 1);

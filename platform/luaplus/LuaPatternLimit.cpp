@@ -90,6 +90,14 @@ void LimitPatternDepth(lua_State* L)
         lua_pushcfunction(L, function.func);
         lua_setfield(L, -2, function.name);
     }
+    // Lua 5.1 keeps the old name of `gmatch` as well.
+    lua_getfield(L, -1, "gfind");
+    const bool hasOldName = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (hasOldName) {
+        lua_pushcfunction(L, &LuaPatternGmatch);
+        lua_setfield(L, -2, "gfind");
+    }
     lua_pop(L, 1);
 }
 

@@ -4,7 +4,7 @@
 /// every repeated item ("a?", "a*", "a+", "a-") and every capture bracket of
 /// a pattern, in C and without a limit, so one long pattern overflows the
 /// stack of the whole program. The string functions that match
-/// (`find`, `match`, `gmatch`, `gsub`) are replaced by those of
+/// (`find`, `match`, `gmatch` and its old name `gfind`, `gsub`) are replaced by those of
 /// LuaPatternFunctions.h, which match alike but stop a match that backtracks
 /// too long, and which refuse a pattern with more than MaxPatternDepth such
 /// items with the Lua error "pattern too complex" before matching starts.

@@ -16,17 +16,38 @@ bool matchClass(unsigned char c, unsigned char name)
 {
     bool in = false;
     switch (std::tolower(name)) {
-    case 'a': in = std::isalpha(c); break;
-    case 'c': in = std::iscntrl(c); break;
-    case 'd': in = std::isdigit(c); break;
-    case 'l': in = std::islower(c); break;
-    case 'p': in = std::ispunct(c); break;
-    case 's': in = std::isspace(c); break;
-    case 'u': in = std::isupper(c); break;
-    case 'w': in = std::isalnum(c); break;
-    case 'x': in = std::isxdigit(c); break;
-    case 'z': in = c == 0; break;
-    default: return name == c;
+    case 'a':
+        in = std::isalpha(c);
+        break;
+    case 'c':
+        in = std::iscntrl(c);
+        break;
+    case 'd':
+        in = std::isdigit(c);
+        break;
+    case 'l':
+        in = std::islower(c);
+        break;
+    case 'p':
+        in = std::ispunct(c);
+        break;
+    case 's':
+        in = std::isspace(c);
+        break;
+    case 'u':
+        in = std::isupper(c);
+        break;
+    case 'w':
+        in = std::isalnum(c);
+        break;
+    case 'x':
+        in = std::isxdigit(c);
+        break;
+    case 'z':
+        in = c == 0;
+        break;
+    default:
+        return name == c;
     }
     return std::isupper(name) ? !in : in;
 }
@@ -100,10 +121,14 @@ bool LuaPatternMatcher::matchSet(unsigned char c, std::size_t p, std::size_t las
 bool LuaPatternMatcher::singleMatch(unsigned char c, std::size_t p, std::size_t ep) const
 {
     switch (m_pattern[p]) {
-    case '.': return true;
-    case kEscape: return matchClass(c, static_cast<unsigned char>(m_pattern[p + 1]));
-    case '[': return matchSet(c, p, ep - 1);
-    default: return static_cast<unsigned char>(m_pattern[p]) == c;
+    case '.':
+        return true;
+    case kEscape:
+        return matchClass(c, static_cast<unsigned char>(m_pattern[p + 1]));
+    case '[':
+        return matchSet(c, p, ep - 1);
+    default:
+        return static_cast<unsigned char>(m_pattern[p]) == c;
     }
 }
 
@@ -161,9 +186,12 @@ std::size_t LuaPatternMatcher::match(std::size_t s, std::size_t p)
             }
             p = ep + 1;
             continue;
-        case '*': return maxExpand(s, p, ep);
-        case '+': return matched ? maxExpand(s + 1, p, ep) : npos;
-        case '-': return minExpand(s, p, ep);
+        case '*':
+            return maxExpand(s, p, ep);
+        case '+':
+            return matched ? maxExpand(s + 1, p, ep) : npos;
+        case '-':
+            return minExpand(s, p, ep);
         default:
             if (!matched)
                 return npos;

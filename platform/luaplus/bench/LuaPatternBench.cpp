@@ -77,10 +77,7 @@ void BM_WordGmatch(benchmark::State& state)
 }
 BENCHMARK(BM_WordGmatch)->ArgName("lua")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_WhitespaceGsub(benchmark::State& state)
-{
-    runChunk(state, "local out = string.gsub(text, '[,%s]+', ' ')");
-}
+void BM_WhitespaceGsub(benchmark::State& state) { runChunk(state, "local out = string.gsub(text, '[,%s]+', ' ')"); }
 BENCHMARK(BM_WhitespaceGsub)->ArgName("lua")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FindNumbers(benchmark::State& state)

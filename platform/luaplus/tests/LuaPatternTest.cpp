@@ -183,8 +183,9 @@ private:
             } else if (kind == 1) {
                 out += oneOf({"()", "%b()", "%bab", "%f[%w]", "%f[^a]", "%f[%z]", "%1", "%2", "$", "^"});
             } else {
-                out += oneOf({"a", "b", "a", ".", "%a", "%d", "%s", "%w", "%A", "%z", "%p", "%%", "%.", "[ab]",
-                              "[^a]", "[a-c]", "[%d_]", "[]a]", "[a-]", "[%a-]", "[^]]", "x", "%(", "-", "]"});
+                out += oneOf({"a",    "b",     "a",    ".",  "%a",   "%d",   "%s",    "%w",    "%A",
+                              "%z",   "%p",    "%%",   "%.", "[ab]", "[^a]", "[a-c]", "[%d_]", "[]a]",
+                              "[a-]", "[%a-]", "[^]]", "x",  "%(",   "-",    "]"});
                 if (chance(2))
                     out += oneOf({"?", "*", "+", "-"});
             }
@@ -270,6 +271,8 @@ TEST(LuaPatternFunctions, TrickyCasesGiveLuasResults)
          "true string:\"^a,^b\""},
         {"local t = {} for p in string.gmatch('abc', '()') do t[#t+1] = p end return table.concat(t, ',')",
          "true string:\"1,2,3,4\""},
+        {"local t = {} for w in string.gfind('a1 b2', '%a(%d)') do t[#t+1] = w end return table.concat(t, ',')",
+         "true string:\"1,2\""},
         // gsub: replacements, %0-%9, %%, max-n, anchor
         {"return string.gsub('hello world', '(%w+)', '<%1>')", "true string:\"<hello> <world>\" number:\"2\""},
         {"return string.gsub('abc', '%w', '%0%0%%')", "true string:\"aa%bb%cc%\" number:\"3\""},
@@ -291,14 +294,18 @@ TEST(LuaPatternFunctions, TrickyCasesGiveLuasResults)
         {"return select(2, pcall(string.find, 'a', '%1'))", "true string:\"invalid capture index\""},
         {"return select(2, pcall(string.find, 'a', '(a%1)'))", "true string:\"invalid capture index\""},
         {"return select(2, pcall(string.gsub, 'a', 'a', '%2'))", "true string:\"invalid capture index\""},
-        {"return select(2, pcall(string.gsub, 'a', 'a', {a = {}}))", "true string:\"invalid replacement value (a table)\""},
-        {"return select(2, pcall(string.gsub, 'a', '(a)', function() return true end))", "true string:\"invalid replacement value (a boolean)\""},
+        {"return select(2, pcall(string.gsub, 'a', 'a', {a = {}}))",
+         "true string:\"invalid replacement value (a table)\""},
+        {"return select(2, pcall(string.gsub, 'a', '(a)', function() return true end))",
+         "true string:\"invalid replacement value (a boolean)\""},
         {"return select(2, pcall(string.find, 'a', string.rep('()', 33)))", "true string:\"too many captures\""},
         {"return select(2, pcall(string.find, '(', '%b('))", "true string:\"unbalanced pattern\""},
         {"return select(2, pcall(string.gsub, 'abc', 'b', 'x%'))", "true string:\"ax\\000c\" number:\"1\""},
         {"return select(2, pcall(string.gsub, 'abc', 'b', '%a'))", "true string:\"aac\" number:\"1\""},
-        {"return select(2, pcall(string.gsub, 'abc', 'b'))", "true string:\"bad argument #3 to '?' (string/function/table expected)\""},
-        {"return select(2, pcall(string.find))", "true string:\"bad argument #1 to '?' (string expected, got no value)\""},
+        {"return select(2, pcall(string.gsub, 'abc', 'b'))",
+         "true string:\"bad argument #3 to '?' (string/function/table expected)\""},
+        {"return select(2, pcall(string.find))",
+         "true string:\"bad argument #1 to '?' (string expected, got no value)\""},
         {"return string.find('b', 'a[')", "true nil:\"nil\""},
     };
     for (const auto& c : cases) {
