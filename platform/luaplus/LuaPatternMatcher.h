@@ -37,10 +37,12 @@ public:
     /// Lua 5.1's limit of captures in one pattern.
     static constexpr int MaxCaptures = 32;
 
+    /// Left uninitialised until a capture opens: a gmatch loop makes a
+    /// matcher for every match.
     struct Capture {
-        std::size_t start = 0;
+        std::size_t start;
         /// The captured length; Position for "()", Unfinished while open.
-        std::ptrdiff_t length = 0;
+        std::ptrdiff_t length;
         static constexpr std::ptrdiff_t Unfinished = -1;
         static constexpr std::ptrdiff_t Position = -2;
     };
