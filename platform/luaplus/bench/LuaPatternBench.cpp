@@ -1,6 +1,6 @@
 // Ordinary matching over a text of 1 MB through the bounded string functions
-// of LuaStateOwner (argument 0) beside Lua 5.1's own in a plain state
-// (argument 1), and how long the bounded ones take to give up on a pattern
+// of LuaStateOwner (argument 0) beside Lua 5.1's own in the same kind of
+// state (argument 1), and how long the bounded ones take to give up on a pattern
 // that backtracks without end.
 
 #include "platform/luaplus/LuaState.h"
@@ -9,23 +9,38 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 namespace {
 
+/// The matching functions of Lua's own string library, put into `L` in
+/// place of the bounded ones: C functions without upvalues belong to no
+/// state.
+void useLuasOwnFunctions(lua_State* L)
+{
+    lua_State* plain = luaL_newstate();
+    luaL_openlibs(plain);
+    lua_getglobal(plain, "string");
+    lua_getglobal(L, "string");
+    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+        lua_getfield(plain, -1, name);
+        lua_pushcfunction(L, lua_tocfunction(plain, -1));
+        lua_setfield(L, -2, name);
+        lua_pop(plain, 1);
+    }
+    lua_pop(L, 1);
+    lua_close(plain);
+}
+
 /// A state with `text` (about 1 MB of comma-separated words and numbers) and
-/// the string functions of the kind asked for.
+/// the string functions of the kind asked for; both kinds share the
+/// program's allocator, so only the matching differs.
 class BenchState {
 public:
     explicit BenchState(bool lua)
     {
-        if (lua) {
-            m_plain = luaL_newstate();
-            luaL_openlibs(m_plain);
-        } else {
-            m_owner = std::make_unique<LuaPlus::LuaStateOwner>();
-        }
+        if (lua)
+            useLuasOwnFunctions(L());
         luaL_dostring(L(), R"(
             local row = {}
             for i = 1, 12 do row[i] = (i % 3 == 0) and tostring(i * 7919) or ('word' .. i) end
@@ -33,19 +48,11 @@ public:
             text = string.rep(line, math.floor(1000000 / #line))
         )");
     }
-    ~BenchState()
-    {
-        if (m_plain)
-            lua_close(m_plain);
-    }
-    BenchState(const BenchState&) = delete;
-    BenchState& operator=(const BenchState&) = delete;
 
-    lua_State* L() const { return m_plain ? m_plain : (*m_owner)->GetCState(); }
+    lua_State* L() { return m_owner->GetCState(); }
 
 private:
-    std::unique_ptr<LuaPlus::LuaStateOwner> m_owner;
-    lua_State* m_plain = nullptr;
+    LuaPlus::LuaStateOwner m_owner;
 };
 
 void runChunk(benchmark::State& state, const char* chunk)
