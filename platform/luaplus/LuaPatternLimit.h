@@ -3,11 +3,12 @@
 /// LuaPlus::LimitPatternDepth: Lua 5.1's pattern matcher recurses once for
 /// every repeated item ("a?", "a*", "a+", "a-") and every capture bracket of
 /// a pattern, in C and without a limit, so one long pattern overflows the
-/// stack of the whole program. The string functions that match
-/// (`find`, `match`, `gmatch` and its old name `gfind`, `gsub`) are replaced by those of
-/// LuaPatternFunctions.h, which match alike but stop a match that backtracks
-/// too long, and which refuse a pattern with more than MaxPatternDepth such
-/// items with the Lua error "pattern too complex" before matching starts.
+/// stack of the whole program. The string functions that match (`find`,
+/// `match`, `gmatch` and its old name `gfind`, `gsub`) are replaced by those
+/// of LuaPatternFunctions.h, which match alike but stop a match that
+/// backtracks too long. Their matcher recurses the same way, so they first
+/// refuse a pattern with more than MaxPatternDepth such items with the Lua
+/// error "pattern too complex".
 
 #include <cstddef>
 
