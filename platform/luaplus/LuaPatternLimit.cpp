@@ -1,8 +1,8 @@
 #include "platform/luaplus/LuaPatternLimit.h"
 
-#include <lua5.1/lua.hpp>
+#include "platform/luaplus/LuaPatternFunctions.h"
 
-#include <initializer_list>
+#include <lua5.1/lua.hpp>
 
 namespace LuaPlus {
 
@@ -25,20 +25,6 @@ std::size_t afterSet(const char* pattern, std::size_t at, std::size_t end)
             ++i;
     } while (i < end && pattern[i] != ']');
     return i < end ? i + 1 : end;
-}
-
-/// Stands in for a matching function (upvalue 1): checks the pattern
-/// (argument 2) first.
-int limitedMatch(lua_State* L)
-{
-    std::size_t length = 0;
-    const char* pattern = lua_tolstring(L, 2, &length);
-    if (pattern && PatternDepth(pattern, length) > MaxPatternDepth)
-        return luaL_error(L, "pattern too complex: more than %d repeated items and captures", MaxPatternDepth);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
 }
 
 } // namespace
@@ -81,6 +67,14 @@ int PatternDepth(const char* pattern, std::size_t length)
     return depth;
 }
 
+void RefuseDeepPattern(lua_State* L)
+{
+    std::size_t length = 0;
+    const char* pattern = lua_tolstring(L, 2, &length);
+    if (pattern && PatternDepth(pattern, length) > MaxPatternDepth)
+        luaL_error(L, "pattern too complex: more than %d repeated items and captures", MaxPatternDepth);
+}
+
 void LimitPatternDepth(lua_State* L)
 {
     lua_getglobal(L, "string");
@@ -88,14 +82,21 @@ void LimitPatternDepth(lua_State* L)
         lua_pop(L, 1);
         return;
     }
-    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
-        lua_getfield(L, -1, name);
-        if (!lua_iscfunction(L, -1)) {
-            lua_pop(L, 1);
-            continue;
-        }
-        lua_pushcclosure(L, &limitedMatch, 1);
-        lua_setfield(L, -2, name);
+    const luaL_Reg bounded[] = {{"find", &LuaPatternFind},
+                                {"match", &LuaPatternMatch},
+                                {"gmatch", &LuaPatternGmatch},
+                                {"gsub", &LuaPatternGsub}};
+    for (const luaL_Reg& function : bounded) {
+        lua_pushcfunction(L, function.func);
+        lua_setfield(L, -2, function.name);
+    }
+    // Lua 5.1 keeps the old name of `gmatch` as well.
+    lua_getfield(L, -1, "gfind");
+    const bool hasOldName = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (hasOldName) {
+        lua_pushcfunction(L, &LuaPatternGmatch);
+        lua_setfield(L, -2, "gfind");
     }
     lua_pop(L, 1);
 }

@@ -3,10 +3,12 @@
 /// LuaPlus::LimitPatternDepth: Lua 5.1's pattern matcher recurses once for
 /// every repeated item ("a?", "a*", "a+", "a-") and every capture bracket of
 /// a pattern, in C and without a limit, so one long pattern overflows the
-/// stack of the whole program. The string functions that match
-/// (`find`, `match`, `gmatch`, `gsub`) are wrapped so that a pattern with
-/// more than MaxPatternDepth such items raises the Lua error
-/// "pattern too complex" before matching starts.
+/// stack of the whole program. The string functions that match (`find`,
+/// `match`, `gmatch` and its old name `gfind`, `gsub`) are replaced by those
+/// of LuaPatternFunctions.h, which match alike but stop a match that
+/// backtracks too long. Their matcher recurses the same way, so they first
+/// refuse a pattern with more than MaxPatternDepth such items with the Lua
+/// error "pattern too complex".
 
 #include <cstddef>
 
@@ -20,8 +22,12 @@ inline constexpr int MaxPatternDepth = 200;
 /// bytes, up to a zero byte, which ends a pattern in Lua 5.1).
 int PatternDepth(const char* pattern, std::size_t length);
 
-/// Wraps the matching functions of the global `string` table of `L`
-/// (nothing when there is none).
+/// Raises the Lua error "pattern too complex: more than 200 repeated items
+/// and captures" when argument 2 of the running function is such a pattern.
+void RefuseDeepPattern(lua_State* L);
+
+/// Replaces the matching functions of the global `string` table of `L` by
+/// the bounded ones (nothing when there is no such table).
 void LimitPatternDepth(lua_State* L);
 
 } // namespace LuaPlus

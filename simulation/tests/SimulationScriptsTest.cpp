@@ -237,6 +237,9 @@ TEST_F(SimulationScriptsTest, HostileScriptsEndWithTheirRefusalAndTheProgramGoes
         {"a pattern that recurses without end",
          L"string.find(string.rep('a', 300000), string.rep('a?', 300000) .. string.rep('a', 300000))",
          L"pattern too complex"},
+        {"a pattern that backtracks without end",
+         L"string.find(string.rep('a', 40), string.rep('a?', 40) .. string.rep('a', 40))",
+         L"pattern too complex: more than "},
         {"a table grown without end, caught and grown again",
          L"local t = {} pcall(function() while true do t[#t + 1] = {} end end) t = {}\n"
          L"while true do t[#t + 1] = #t .. '' end",

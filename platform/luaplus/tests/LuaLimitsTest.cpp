@@ -49,8 +49,9 @@ TEST(LuaPatternLimit, ADeepPatternIsRefusedByEveryMatchingFunction)
     // The pattern that took the program down: 300,000 optional items.
     const std::string deep =
         "local s, p = string.rep('a', 300000), string.rep('a?', 300000) .. string.rep('a', 300000)\n";
-    for (const char* call : {"string.find(s, p)", "string.match(s, p)", "string.gmatch(s, p)()",
-                             "string.gsub(s, p, '')", "s:find(p)", "local m = ('x'):match(string.rep('(', 201))"}) {
+    for (const char* call :
+         {"string.find(s, p)", "string.match(s, p)", "string.gmatch(s, p)()", "string.gsub(s, p, '')", "s:find(p)",
+          "string.gfind(s, p)()", "local m = ('x'):match(string.rep('(', 201))"}) {
         SCOPED_TRACE(call);
         EXPECT_NE(run(owner, deep + call).find("pattern too complex"), std::string::npos);
     }
