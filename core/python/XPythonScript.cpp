@@ -13,7 +13,9 @@
 #include "core/python/XPythonStop.h"
 #include "database/streams/TextEncoding.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace py = pybind11;
@@ -33,6 +35,8 @@ public:
         if (!Py_IsInitialized()) {
             mainModule.release();
             mainNamespace.release();
+            for (py::object& callback : doNothing)
+                callback.release();
         }
     }
 
@@ -46,8 +50,35 @@ public:
         return mainNamespace;
     }
 
+    /// `kqx.<name>` (null when there is none).
+    py::object moduleMember(const std::string& name)
+    {
+        PyObject* module = PyDict_GetItemString(Namespace().ptr(), "kqx"); // borrowed
+        PyObject* member = module ? PyObject_GetAttrString(module, name.c_str()) : nullptr;
+        if (!member)
+            PyErr_Clear();
+        return py::reinterpret_steal<py::object>(member);
+    }
+
+    /// Keeps callback `index`, named `name`, as installed now.
+    void noteInstalled(std::size_t index, const std::wstring& name)
+    {
+        doNothingNames[index] = db::UTF8FromWide(name);
+        doNothing[index] = moduleMember(doNothingNames[index]);
+    }
+
+    /// Whether callback `index` is still the one noteInstalled kept.
+    bool stillInstalled(std::size_t index)
+    {
+        return doNothing[index] && moduleMember(doNothingNames[index]).ptr() == doNothing[index].ptr();
+    }
+
     py::object mainModule;
     py::object mainNamespace;
+    /// The do-nothing callbacks InitCallbacks installed and their names, in
+    /// CallBacks' order.
+    py::object doNothing[2];
+    std::string doNothingNames[2];
     std::string standardOutput;
     std::string standardError;
 };
@@ -191,8 +222,10 @@ void XPythonScript::AppendToPythonPath(const std::string& path)
 void XPythonScript::InitCallbacks()
 {
     RunScript(CallbacksText);
-    for (const wchar_t* name : CallBacks)
-        RunScript(L"kqx." + std::wstring(name) + L" = KQXNullFunction()");
+    for (std::size_t i = 0; i < std::size(CallBacks); ++i) {
+        RunScript(L"kqx." + std::wstring(CallBacks[i]) + L" = KQXNullFunction()");
+        m_state->noteInstalled(i, CallBacks[i]);
+    }
 }
 
 void XPythonScript::InitPurePython()
@@ -342,14 +375,20 @@ void XPythonScript::FlushStdError()
 
 // Callbacks.
 
-void XPythonScript::NotifySceneSelectionChanged() { runCallback(CallBacks[0]); }
+void XPythonScript::NotifySceneSelectionChanged() { runCallback(0); }
 
-void XPythonScript::NotifyIdle() { runCallback(CallBacks[1]); }
+void XPythonScript::NotifyIdle() { runCallback(1); }
 
-void XPythonScript::runCallback(const wchar_t* name)
+void XPythonScript::runCallback(std::size_t index)
 {
-    if (m_initialised)
-        RunScript(L"kqx." + std::wstring(name) + L"()");
+    const wchar_t* name = CallBacks[index];
+    if (!m_initialised || !Py_IsInitialized())
+        return;
+    // The idle callback comes at every idle moment and tick: while it is the
+    // one installed at start, which does nothing, nothing is compiled or run.
+    if (m_state->stillInstalled(index))
+        return;
+    RunScript(L"kqx." + std::wstring(name) + L"()");
 }
 
 } // namespace KQX

@@ -35,6 +35,7 @@
 ///
 /// GUI thread only; the host takes no lock.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -120,7 +121,9 @@ private:
     /// After a run: closes the blocks it left open on `target` above the
     /// depths it started from, with a logged warning.
     void closeLeftBlocks(XDatabase& target, std::size_t blocksBefore, int depthBefore);
-    void runCallback(const wchar_t* name);
+    /// Runs `kqx.<CallBacks[index]>()` unless it is still the do-nothing
+    /// callback InitCallbacks installed.
+    void runCallback(std::size_t index);
 
     bool m_initialised = false;
     bool m_echo = true;

@@ -289,13 +289,36 @@ TEST_F(PythonHostTest, CallbacksRunAsTheirOwnStepsUntilFinalised)
     EXPECT_EQ(eval("len(idles)").cast<int>(), 2);
 }
 
+// The idle callback comes at every idle moment and tick: the default ones
+// compile and run nothing (the interpreter's audit hook counts each compile),
+// and one a script puts in their place runs at once.
 TEST_F(PythonHostTest, TheDefaultCallbacksDoNothing)
 {
+    EXPECT_TRUE(runPython(L"import sys\n"
+                          L"compiles = [0]\n"
+                          L"def countCompiles(event, args):\n"
+                          L"    if event == 'compile':\n"
+                          L"        compiles[0] += 1\n"
+                          L"sys.addaudithook(countCompiles)"));
+    const auto compiles = [&] { return eval("compiles[0]").cast<int>(); };
     const int steps = graph().getUndoStackSize();
-    python().NotifyIdle();
-    python().NotifySceneSelectionChanged();
+    const int first = compiles();
+    const int reading = compiles() - first; // what reading the count compiles
+    const int before = compiles();
+    for (int i = 0; i < 3; ++i) {
+        python().NotifyIdle();
+        python().NotifySceneSelectionChanged();
+    }
+    EXPECT_EQ(compiles() - before, reading) << "the callbacks compiled";
     EXPECT_EQ(graph().getUndoStackSize(), steps);
     EXPECT_TRUE(logLines().empty());
+
+    EXPECT_TRUE(runPython(L"import kqx\n"
+                          L"idles = []\n"
+                          L"kqx.OnIdle = lambda: idles.append(1)"));
+    python().NotifyIdle();
+    python().NotifySceneSelectionChanged();
+    EXPECT_EQ(eval("len(idles)").cast<int>(), 1) << "the script's own callback runs";
 }
 
 TEST_F(PythonHostTest, TheSystemsPackagesImportAfterTheInstallsOwnFolder)
