@@ -670,7 +670,8 @@ public:
     XScene& GoToLastFrame();
     /// The main loop's tick; both arguments are ignored (the scene measures
     /// time itself). Playing: moves and commits the time. Otherwise asks the
-    /// renderer to update its zoom to fit and, while editing, builds the
+    /// renderer to update its zoom to fit and, while editing, once
+    /// PreparationQuietTicks ticks have passed without a commit, builds the
     /// playback schedule ahead of Play for at most PreparationSlice.
     void onAppMainLoopTick(unsigned int count, float elapsedMs) override;
     /// 1: the simulation (0) steps before playback within one tick.
@@ -690,6 +691,9 @@ public:
     /// The longest a tick spends building the playback schedule while the
     /// scene is edited: a click or a key waits for one slice at most.
     static constexpr std::chrono::milliseconds PreparationSlice{4};
+    /// The ticks (a quarter of a second) an edit is left alone before the
+    /// slices go on: a user's next click or key meets no slice of them.
+    static constexpr int PreparationQuietTicks = 15;
     /// One slice of that build, and then of the recording of the walk the
     /// time's writes dirty through, until `deadline`; true once both stand
     /// for the scene as it is (false when playback is not scheduled).
@@ -739,6 +743,8 @@ private:
     FrameReadsListing m_readsListing;
     /// The time's dirty walk, recorded ahead of Play after the schedule.
     sg::SlicedDependantRecording m_timeWalkRecording;
+    /// Ticks since the last commit (PreparationQuietTicks).
+    int m_ticksWithoutCommit = 0;
     // ---- end of modes, playback and change notifications --------------------
 };
 

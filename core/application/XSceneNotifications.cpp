@@ -157,6 +157,7 @@ void XScene::onSceneChanged(const XDatabaseChange& change, bool transient) { onS
 
 void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transient)
 {
+    m_ticksWithoutCommit = 0;
     const XSceneChange sceneChange(*this, change);
     updateGroupCache(sceneChange, transient);
     updateObjectColourCache(sceneChange, transient);

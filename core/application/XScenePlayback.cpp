@@ -169,8 +169,9 @@ void XScene::onAppMainLoopTick(unsigned int, float)
     if (!IsPlaying()) {
         SceneGraph()->Renderer().updateZoomToFit();
         // While editing, the order playback will evaluate in is built ahead
-        // of Play, a slice a tick, so that Play starts at once.
-        if (m_sceneMode == InteractiveMode)
+        // of Play, a slice a tick, so that Play starts at once; not while
+        // the user is at work (the slices would follow each answer).
+        if (m_sceneMode == InteractiveMode && ++m_ticksWithoutCommit > PreparationQuietTicks)
             PreparePlayback(std::chrono::steady_clock::now() + PreparationSlice);
         return;
     }

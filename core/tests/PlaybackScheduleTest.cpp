@@ -467,5 +467,32 @@ TEST_F(PlaybackScheduleTest, FrameReadsListedInSlicesAreTheReadsListedAtOnce)
     EXPECT_NE(std::find(reads.begin(), reads.end(), tip.Attribute(L"RotationX").getAttribute()), reads.end());
 }
 
+// The editing ticks prepare Play only once the scene has been left alone
+// for a moment: the slices never follow a user's answer at once.
+TEST_F(PlaybackScheduleTest, EditingTicksPrepareOnlyOnceNoCommitCameForAMoment)
+{
+    scene().New();
+    buildRig();
+    const auto timeWalkRecorded = [&] {
+        db::Attribute* time = scene().SceneSettings().Time().getAttribute();
+        return sg::AssignedUserdata::of(*time).getRecordedWalk<sg::RecordedDependantWalk>().isCurrent();
+    };
+    for (const char* edit : {"the rig built", "a joint added"}) {
+        SCOPED_TRACE(edit);
+        if (std::string(edit) == "a joint added")
+            joint(L"added", XObject(), 1.0f);
+        for (int tick = 0; tick < XScene::PreparationQuietTicks; ++tick) {
+            scene().onAppMainLoopTick(1, 16.0f);
+            ASSERT_FALSE(timeWalkRecorded()) << "prepared at tick " << tick + 1 << " after the edit";
+        }
+        int ticks = 0;
+        while (!timeWalkRecorded() && ticks < 2000) {
+            scene().onAppMainLoopTick(1, 16.0f);
+            ++ticks;
+        }
+        EXPECT_TRUE(timeWalkRecorded()) << "the ticks after the quiet moment prepare Play";
+    }
+}
+
 } // namespace playback_schedule_test
 } // namespace KQX::test
