@@ -739,9 +739,13 @@ void Renderer::listDrawnWorldMatrices(std::vector<db::Attribute*>& out)
     if (!m_scene)
         return;
     listDrawables();
+    // A placed node that is no transform (a primitive, a body) stands where
+    // its parent's world matrix puts it: that is what a frame reads of it.
     for (RenderableNode* node : m_frameCache->drawable)
-        if (auto* placed = dynamic_cast<TransformBaseNode*>(node))
-            out.push_back(&placed->getWorldMatrixAttribute());
+        if (auto* transform = dynamic_cast<TransformBaseNode*>(node))
+            out.push_back(&transform->getWorldMatrixAttribute());
+        else if (auto* placed = dynamic_cast<ParentableNode*>(node))
+            out.push_back(&placed->getParentWorldMatrixAttribute());
 }
 
 void Renderer::drawFrame(FrameState& frame)

@@ -146,7 +146,9 @@ public:
     RenderableNode* pick(GLViewport& viewport, int x, int y);
 
     /// Appends the world matrix of every placed node a frame draws (the
-    /// drawable nodes as a frame lists them): what a redraw reads of the scene, for
+    /// drawable nodes as a frame lists them; of a node that is no transform,
+    /// such as a primitive or a body, the parent's world matrix it stands
+    /// by): what a redraw reads of the scene, for
     /// a schedule that brings those values up to date before it
     /// (sg::FlatSchedule). Needs no viewport and no GL context.
     void listDrawnWorldMatrices(std::vector<db::Attribute*>& out);

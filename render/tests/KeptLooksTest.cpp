@@ -8,10 +8,12 @@
 #include "render/tests/RenderFixture.h"
 
 #include "database/attributes/BoolAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
 #include "database/changes/Database.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/PhysicsBodyNode.h"
 #include "scenegraph/scene/Connection.h"
+#include "scenegraph/scene/EvaluationState.h"
 
 #include <functional>
 #include <sstream>
@@ -244,6 +246,25 @@ TEST_F(KeptLooksTest, ADrivenDisplayValueIsTakenAsItsDriverMoves)
         chains[0][0]->option<TransformNode::TranslationZ>()->setValue(value);
         expectKeptAsFresh("the driver at " + std::to_string(value));
     }
+}
+
+// What a frame reads of the scene is its matrices alone; the renderer lists
+// them for a schedule to bring up to date before the frame. Read once after
+// the joints moved, they leave no matrix a frame reads out of date: a
+// body's too, which stands by its parent's world matrix.
+TEST_F(KeptLooksTest, TheListedMatricesBroughtUpToDateLeaveNoneAFrameReadsOutOfDate)
+{
+    renderInto(viewport);
+    root->option<TransformNode::RotationZ>()->setValue(0.2f);
+    std::vector<db::Attribute*> listed;
+    renderer.listDrawnWorldMatrices(listed);
+    for (db::Attribute* matrix : listed)
+        matrix->asMatrix34()->getValue();
+    for (const std::vector<JointNode*>& chain : chains)
+        for (JointNode* link : chain)
+            EXPECT_FALSE(isDirty(link->getWorldMatrixAttribute()));
+    for (PhysicsBodyNode* body : bodies)
+        EXPECT_FALSE(isDirty(body->getParentWorldMatrixAttribute())) << "a body on " << body->getParent(0)->getName();
 }
 
 } // namespace kept_looks_test
