@@ -328,13 +328,15 @@ struct Renderer::GridDraw {
 /// them, and the looks of the drawable primitives and bodies
 /// (PrimitiveLook.h), kept from frame to frame: reading the display values
 /// of thousands of joints and bodies, and telling the children of each
-/// joint, took most of a frame in which only their matrices had changed.
+/// joint, took a good part of a frame in which only their matrices had changed.
 struct Renderer::KeptLooks {
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
     /// Per drawable position, the index of its joint or primitive below
     /// (whichever its kind is), or kNone.
     std::vector<std::uint32_t> lookAt;
+    /// The joints and their looks, by joint index; the primitives' looks,
+    /// by primitive index.
     std::vector<JointNode*> nodes;
     std::vector<JointLook> looks;
     std::vector<PrimitiveLook> primitives;
@@ -642,7 +644,7 @@ void Renderer::keepLooks()
         m_scene->isCallingObservers();
     if (!kept.current || reportsPending || kept.structureStamp != m_scene->getStructureStamp()) {
         kept.watched.clear();
-        keepJointLooks(kept);
+        keepJointLooks(kept); // first: it sizes lookAt afresh
         keepPrimitiveLooks(kept);
         kept.watchedSet = std::unordered_set<const db::Attribute*>(kept.watched.begin(), kept.watched.end());
         kept.structureStamp = m_scene->getStructureStamp();
