@@ -14,6 +14,7 @@
 #include "render/ManipulatorLabels.h"
 #include "render/Manipulators.h"
 #include "render/MeshBuffers.h"
+#include "render/PrimitiveLook.h"
 #include "render/ShapeBatches.h"
 #include "render/TextPainter.h"
 #include "render/UnitMeshes.h"
@@ -324,16 +325,21 @@ struct Renderer::GridDraw {
 };
 
 /// The looks of the drawable joints (JointLook.h) and who holds whom among
-/// them, kept from frame to frame: reading six display values and telling
-/// the children of each of thousands of joints took a good part of a frame
-/// in which only the joints' matrices had changed.
-struct Renderer::KeptJoints {
+/// them, and the looks of the drawable primitives and bodies
+/// (PrimitiveLook.h), kept from frame to frame: reading the display values
+/// of thousands of joints and bodies, and telling the children of each
+/// joint, took a good part of a frame in which only their matrices had changed.
+struct Renderer::KeptLooks {
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-    /// Per drawable position, its joint's index below, or kNone.
-    std::vector<std::uint32_t> jointAt;
+    /// Per drawable position, the index of its joint or primitive below
+    /// (whichever its kind is), or kNone.
+    std::vector<std::uint32_t> lookAt;
+    /// The joints and their looks, by joint index; the primitives' looks,
+    /// by primitive index.
     std::vector<JointNode*> nodes;
     std::vector<JointLook> looks;
+    std::vector<PrimitiveLook> primitives;
     /// The child joints of joint i, in child order, are
     /// children[childStart[i] .. childStart[i + 1]).
     std::vector<std::uint32_t> childStart;
@@ -379,13 +385,13 @@ struct Renderer::KeptJoints {
 };
 
 /// Hears the scene's commits (undo, redo and a transient block's reports
-/// and rollback among them) and lets go of the kept joint looks when one
+/// and rollback among them) and lets go of the kept looks when one
 /// reports a change of what they come from.
 class Renderer::LookWatcher : public db::DatabaseObserver {
 public:
     // Added after a notification that is under way, taken out of one at
     // once (ObserverManager's modes).
-    LookWatcher(Scene& scene, KeptJoints& kept) : m_scene(scene), m_kept(kept) { m_scene.observers.add(this, 2); }
+    LookWatcher(Scene& scene, KeptLooks& kept) : m_scene(scene), m_kept(kept) { m_scene.observers.add(this, 2); }
     ~LookWatcher() override { m_scene.observers.remove(this, 1); }
     LookWatcher(const LookWatcher&) = delete;
     LookWatcher& operator=(const LookWatcher&) = delete;
@@ -400,7 +406,7 @@ public:
 
 private:
     Scene& m_scene;
-    KeptJoints& m_kept;
+    KeptLooks& m_kept;
 };
 
 /// What frames keep from one to the next.
@@ -419,7 +425,7 @@ struct Renderer::FrameCache {
     ShapeBatches batches{GLMatrix{}, PixelScale{}};
     std::vector<MeshDraw> meshes;
     std::vector<GridDraw> grids;
-    KeptJoints joints;
+    KeptLooks looks;
 };
 
 /// What one frame of one viewport draws with.
@@ -456,7 +462,7 @@ struct Renderer::FrameState {
 
 Renderer::Renderer(Scene* scene)
     : m_scene(scene), m_frameCache(std::make_unique<FrameCache>()),
-      m_lookWatcher(scene ? std::make_unique<LookWatcher>(*scene, m_frameCache->joints) : nullptr)
+      m_lookWatcher(scene ? std::make_unique<LookWatcher>(*scene, m_frameCache->looks) : nullptr)
 {
 }
 
@@ -578,8 +584,8 @@ bool Renderer::prepareFrame(GLViewport& viewport, FrameState& frame)
     if (!frame.pixelScale.perspective)
         frame.reach = std::max(frame.reach, frame.pixelScale.pixelSize * float(std::max(width, height)));
     listDrawables();
-    if (m_keptJointLooks)
-        keepJointLooks();
+    if (m_keptLooks)
+        keepLooks();
     frame.listed = true;
     m_renderCamera = camera;
     return true;
@@ -625,10 +631,9 @@ void Renderer::listDrawables()
     cache.listed = true;
 }
 
-void Renderer::keepJointLooks()
+void Renderer::keepLooks()
 {
-    KeptJoints& kept = m_frameCache->joints;
-    const std::vector<RenderableNode*>& drawable = m_frameCache->drawable;
+    KeptLooks& kept = m_frameCache->looks;
     // While a block is open (but a transient one, whose reports and
     // rollback the watcher hears, as a drag or playback tick commits before
     // it redraws), or while the commit's observers are told, values may
@@ -638,37 +643,9 @@ void Renderer::keepJointLooks()
         (m_scene->getChangeBlockDepth() > 0 && !m_scene->hasState(db::Database::STATE_TRANSIENT)) ||
         m_scene->isCallingObservers();
     if (!kept.current || reportsPending || kept.structureStamp != m_scene->getStructureStamp()) {
-        kept.jointAt.assign(drawable.size(), KeptJoints::kNone);
-        kept.nodes.clear();
-        for (size_t position = 0; position < drawable.size(); ++position)
-            if (m_frameCache->kinds[position] == DrawableKind::Joint) {
-                kept.jointAt[position] = static_cast<std::uint32_t>(kept.nodes.size());
-                kept.nodes.push_back(static_cast<JointNode*>(drawable[position]));
-            }
-        std::unordered_map<const Node*, std::uint32_t> indexOf;
-        for (std::uint32_t index = 0; index < kept.nodes.size(); ++index)
-            indexOf.emplace(kept.nodes[index], index);
-        kept.looks.clear();
-        kept.childStart.assign(1, 0);
-        kept.children.clear();
-        kept.fromNode.assign(kept.nodes.size(), false);
         kept.watched.clear();
-        for (std::uint32_t index = 0; index < kept.nodes.size(); ++index) {
-            JointNode& joint = *kept.nodes[index];
-            kept.looks.push_back(jointLookOf(joint));
-            for (int i = 0, n = joint.getChildCount(); i < n; ++i) {
-                Node* child = joint.getChild(i);
-                if (!child || !child->isOfType(JointNode::Def))
-                    continue;
-                const auto found = indexOf.find(child);
-                if (found == indexOf.end())
-                    kept.fromNode[index] = true;
-                else
-                    kept.children.push_back(found->second);
-            }
-            kept.childStart.push_back(static_cast<std::uint32_t>(kept.children.size()));
-            appendJointLookAttributes(joint, kept.watched);
-        }
+        keepJointLooks(kept); // first: it sizes lookAt afresh
+        keepPrimitiveLooks(kept);
         kept.watchedSet = std::unordered_set<const db::Attribute*>(kept.watched.begin(), kept.watched.end());
         kept.structureStamp = m_scene->getStructureStamp();
         kept.current = !reportsPending;
@@ -680,13 +657,61 @@ void Renderer::keepJointLooks()
         std::fill(kept.readIn.begin(), kept.readIn.end(), kept.frame++);
 }
 
+void Renderer::keepJointLooks(KeptLooks& kept)
+{
+    const std::vector<RenderableNode*>& drawable = m_frameCache->drawable;
+    kept.lookAt.assign(drawable.size(), KeptLooks::kNone);
+    kept.nodes.clear();
+    for (size_t position = 0; position < drawable.size(); ++position)
+        if (m_frameCache->kinds[position] == DrawableKind::Joint) {
+            kept.lookAt[position] = static_cast<std::uint32_t>(kept.nodes.size());
+            kept.nodes.push_back(static_cast<JointNode*>(drawable[position]));
+        }
+    std::unordered_map<const Node*, std::uint32_t> indexOf;
+    for (std::uint32_t index = 0; index < kept.nodes.size(); ++index)
+        indexOf.emplace(kept.nodes[index], index);
+    kept.looks.clear();
+    kept.childStart.assign(1, 0);
+    kept.children.clear();
+    kept.fromNode.assign(kept.nodes.size(), false);
+    for (std::uint32_t index = 0; index < kept.nodes.size(); ++index) {
+        JointNode& joint = *kept.nodes[index];
+        kept.looks.push_back(jointLookOf(joint));
+        for (int i = 0, n = joint.getChildCount(); i < n; ++i) {
+            Node* child = joint.getChild(i);
+            if (!child || !child->isOfType(JointNode::Def))
+                continue;
+            const auto found = indexOf.find(child);
+            if (found == indexOf.end())
+                kept.fromNode[index] = true;
+            else
+                kept.children.push_back(found->second);
+        }
+        kept.childStart.push_back(static_cast<std::uint32_t>(kept.children.size()));
+        appendJointLookAttributes(joint, kept.watched);
+    }
+}
+
+void Renderer::keepPrimitiveLooks(KeptLooks& kept)
+{
+    const std::vector<RenderableNode*>& drawable = m_frameCache->drawable;
+    kept.primitives.clear();
+    for (size_t position = 0; position < drawable.size(); ++position)
+        if (m_frameCache->kinds[position] == DrawableKind::Primitive) {
+            auto& primitive = *static_cast<PrimitiveNode*>(drawable[position]);
+            kept.lookAt[position] = static_cast<std::uint32_t>(kept.primitives.size());
+            kept.primitives.push_back(primitiveLookOf(primitive));
+            appendPrimitiveLookAttributes(primitive, kept.watched);
+        }
+}
+
 void Renderer::addJoint(size_t position, ShapeBatches& batches, const float colour[4])
 {
-    KeptJoints& kept = m_frameCache->joints;
+    KeptLooks& kept = m_frameCache->looks;
     auto& node = *static_cast<JointNode*>(m_frameCache->drawable[position]);
-    // Without kept looks (setKeptJointLooks) the frame made none.
-    const std::uint32_t index = m_keptJointLooks ? kept.jointAt[position] : KeptJoints::kNone;
-    if (index == KeptJoints::kNone || kept.fromNode[index]) {
+    // Without kept looks (setKeptLooks) the frame made none.
+    const std::uint32_t index = m_keptLooks ? kept.lookAt[position] : KeptLooks::kNone;
+    if (index == KeptLooks::kNone || kept.fromNode[index]) {
         batches.addJoint(node, colour);
         return;
     }
@@ -700,14 +725,29 @@ void Renderer::addJoint(size_t position, ShapeBatches& batches, const float colo
     batches.addJoint(look, kept.worldOf(index), kept.childOrigins, colour);
 }
 
+void Renderer::addPrimitive(size_t position, ShapeBatches& batches, const float colour[4])
+{
+    auto& node = *static_cast<PrimitiveNode*>(m_frameCache->drawable[position]);
+    if (!m_keptLooks) {
+        batches.addPrimitive(node, colour);
+        return;
+    }
+    batches.addPrimitive(m_frameCache->looks.primitives[m_frameCache->looks.lookAt[position]], node.getWorldMatrix(),
+                         colour);
+}
+
 void Renderer::listDrawnWorldMatrices(std::vector<db::Attribute*>& out)
 {
     if (!m_scene)
         return;
     listDrawables();
+    // A placed node that is no transform (a primitive, a body) stands where
+    // its parent's world matrix puts it: that is what a frame reads of it.
     for (RenderableNode* node : m_frameCache->drawable)
-        if (auto* placed = dynamic_cast<TransformBaseNode*>(node))
-            out.push_back(&placed->getWorldMatrixAttribute());
+        if (auto* transform = dynamic_cast<TransformBaseNode*>(node))
+            out.push_back(&transform->getWorldMatrixAttribute());
+        else if (auto* placed = dynamic_cast<ParentableNode*>(node))
+            out.push_back(&placed->getParentWorldMatrixAttribute());
 }
 
 void Renderer::drawFrame(FrameState& frame)
@@ -896,7 +936,7 @@ void Renderer::gatherPass(int pass, FrameState& frame, ShapeBatches& batches)
             addJoint(position, batches, colour);
             break;
         case DrawableKind::Primitive:
-            batches.addPrimitive(*static_cast<PrimitiveNode*>(node), colour);
+            addPrimitive(position, batches, colour);
             break;
         case DrawableKind::JointLimit:
             batches.addJointLimit(*static_cast<JointLimitNode*>(node), colour);

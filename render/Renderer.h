@@ -90,15 +90,17 @@ public:
     /// Whether `pick` draws only a few pixels around the one asked for (on
     /// at first); off, it draws the whole viewport, only to compare the two.
     void setNarrowPicking(bool on) { m_narrowPicking = on; }
-    /// Whether frames draw joints from the looks they keep (on at first):
-    /// each joint's display values (JointLook.h) and which drawn joints are
-    /// its children, kept while the scene's structure stamp holds and no
-    /// commit reports a change of an attribute they come from, so that a
-    /// frame of moved joints (playback, a drag) reads only their matrices.
-    /// A display value driven by a connection is let go with the rest when
-    /// the dirtying a commit reports lists it. Off, every frame reads every
-    /// joint afresh, only to compare the two.
-    void setKeptJointLooks(bool on) { m_keptJointLooks = on; }
+    /// Whether frames draw joints, primitives and bodies from the looks
+    /// they keep (on at first): each joint's display values (JointLook.h)
+    /// and which drawn joints are its children, and each primitive's or
+    /// body's shape, dimensions and styles (PrimitiveLook.h), kept while the
+    /// scene's structure stamp holds and no commit reports a change of an
+    /// attribute they come from, so that a frame of moved joints and bodies
+    /// (playback, a drag, a simulation) reads only their matrices. A display
+    /// value driven by a connection is let go with the rest when the
+    /// dirtying a commit reports lists it. Off, every frame reads every
+    /// joint and primitive afresh, only to compare the two.
+    void setKeptLooks(bool on) { m_keptLooks = on; }
     /// Gathers the pieces that pass `pass` of a frame of `viewport` draws
     /// (but its grids and mesh instances), as the frame would, into
     /// `pieces`; needs no GL context. False, with `pieces` left as it was,
@@ -144,7 +146,9 @@ public:
     RenderableNode* pick(GLViewport& viewport, int x, int y);
 
     /// Appends the world matrix of every placed node a frame draws (the
-    /// drawable nodes as a frame lists them): what a redraw reads of the scene, for
+    /// drawable nodes as a frame lists them; of a node that is no transform,
+    /// such as a primitive or a body, the parent's world matrix it stands
+    /// by): what a redraw reads of the scene, for
     /// a schedule that brings those values up to date before it
     /// (sg::FlatSchedule). Needs no viewport and no GL context.
     void listDrawnWorldMatrices(std::vector<db::Attribute*>& out);
@@ -159,7 +163,7 @@ private:
     struct FrameState;
     struct MeshDraw;
     struct GridDraw;
-    struct KeptJoints;
+    struct KeptLooks;
     class LookWatcher;
     /// What a drawable node is drawn as (Renderer.cpp).
     enum class DrawableKind : unsigned char;
@@ -175,11 +179,15 @@ private:
     /// Lists the scene's drawable nodes into the frame cache, unless the
     /// scene's structure is the same as when they were last listed.
     void listDrawables();
-    /// Brings the kept joint looks up to date (made again when the
-    /// structure stamp moved or the watcher saw one of their attributes
-    /// change) and starts a frame of their world matrices, each read once
-    /// as the frame first asks for it.
-    void keepJointLooks();
+    /// Brings the kept looks up to date (made again when the structure
+    /// stamp moved or the watcher saw one of their attributes change) and
+    /// starts a frame of the joints' world matrices, each read once as the
+    /// frame first asks for it.
+    void keepLooks();
+    /// Makes the joints' looks and who holds whom, and the primitives'
+    /// looks, again, adding the attributes they come from to the watched ones.
+    void keepJointLooks(KeptLooks& kept);
+    void keepPrimitiveLooks(KeptLooks& kept);
     void drawFrame(FrameState& frame);
     /// Draws the pass: grids first, the other nodes gathered by kind and
     /// drawn one instanced call per kind.
@@ -189,6 +197,8 @@ private:
     void gatherPass(int pass, FrameState& frame, ShapeBatches& batches);
     /// Adds the joint at `position` of the drawable nodes.
     void addJoint(size_t position, ShapeBatches& batches, const float colour[4]);
+    /// Adds the primitive or body at `position` of the drawable nodes.
+    void addPrimitive(size_t position, ShapeBatches& batches, const float colour[4]);
     void drawGrid(GridNode& grid, const float colour[4], FrameState& frame);
     /// The manipulator of the viewport's controller, over the scene
     /// (Manipulators.h).
@@ -223,7 +233,7 @@ private:
     int m_drawCalls = 0;
     bool m_levelOfDetail = true;
     bool m_narrowPicking = true;
-    bool m_keptJointLooks = true;
+    bool m_keptLooks = true;
     std::unique_ptr<FrameCache> m_frameCache;
     std::unique_ptr<LookWatcher> m_lookWatcher;
     std::unique_ptr<GLResources> m_gl;

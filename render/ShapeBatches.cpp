@@ -5,6 +5,7 @@
 #include "database/attributes/IntAttribute.h"
 #include "render/GLObjects.h"
 #include "render/JointLook.h"
+#include "render/PrimitiveLook.h"
 #include "render/UnitMeshes.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
@@ -12,8 +13,6 @@
 #include "scenegraph/nodetypes/PrimitiveNode.h"
 
 #include <cmath>
-#include <iterator>
-#include <string_view>
 
 namespace sg {
 
@@ -27,7 +26,10 @@ GLMatrix translation(float x, float y, float z)
 }
 
 /// Turns the unit meshes' y axis onto z (x stays; z goes to −y).
-GLMatrix alongZ() { return GLMatrix::fromAxes(Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(0, -1, 0), Vector3(0, 0, 0)); }
+GLMatrix alongZ()
+{
+    return GLMatrix::fromAxes(Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(0, -1, 0), Vector3(0, 0, 0));
+}
 
 /// Two unit vectors that make right-handed axes with the unit `axis`
 /// (first × axis = second).
@@ -44,29 +46,6 @@ void perpendicularAxes(const Vector3& axis, Vector3& first, Vector3& second)
 constexpr float kLocatorPixels = 10.0f;
 constexpr float kCameraPixels = 24.0f;
 constexpr float kLightPixels = 8.0f;
-/// The parts each name of "DisplayStyle" and "HighlightStyle" draws.
-struct StyleName {
-    const wchar_t* name;
-    bool fill, edges, wireframe;
-};
-constexpr StyleName kStyleNames[] = {{L"Shaded", true, false, false},
-                                     {L"ShadedEdges", true, true, false},
-                                     {L"ShadedWireframe", true, false, true},
-                                     {L"Edges", false, true, false},
-                                     {L"Wireframe", false, false, true}};
-
-/// The entry of the style named by item `value` of `items`; "Shaded" for a
-/// value outside them.
-const StyleName& styleOf(const auto& items, int value)
-{
-    if (value < 0 || value >= int(std::size(items)))
-        return kStyleNames[0];
-    for (const StyleName& style : kStyleNames)
-        if (std::wstring_view(style.name) == items[value])
-            return style;
-    return kStyleNames[0];
-}
-
 /// Whether a piece placed by `placed` (its model-view-projection) lies
 /// wholly outside one plane of the clip volume, where none of it can be
 /// drawn: tested on kUnitMeshBounds, which holds every unit mesh.
@@ -229,24 +208,19 @@ void ShapeBatches::addTo(InstanceLists& lists, bool solid, bool wireframe, const
     static_assert(GLInstancedMesh::kFloatsPerInstance == 20, "a matrix and a colour per instance");
 }
 
-ShapeBatches::Style ShapeBatches::primitiveStyle(PrimitiveNode& primitive) const
+ShapeParts ShapeBatches::primitiveStyle(const PrimitiveLook& look) const
 {
-    using Attributes = PrimitiveShapeAttributes;
-    const StyleName& display =
-        styleOf(Attributes::DisplayStyleItems, (*primitive.option<Attributes::DisplayStyle>())());
     // A shape picks by its faces, whichever way it is drawn.
-    Style style{display.fill || m_options.picking, display.edges, display.wireframe};
+    ShapeParts style{look.display.fill || m_options.picking, look.display.edges, look.display.wireframe};
     if (m_options.selectedPass) {
-        const StyleName& highlight =
-            styleOf(Attributes::HighlightStyleItems, (*primitive.option<Attributes::HighlightStyle>())());
-        style.fill |= highlight.fill;
-        style.edges |= highlight.edges;
-        style.wireframe |= highlight.wireframe;
+        style.fill |= look.highlight.fill;
+        style.edges |= look.highlight.edges;
+        style.wireframe |= look.highlight.wireframe;
     }
     return style;
 }
 
-void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style,
+void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const ShapeParts& style,
                              int radial, int arc)
 {
     const bool round = kind != MeshKind::Cube && radial > 0;
@@ -308,19 +282,21 @@ MeshKind ShapeBatches::fillKind(MeshKind kind, const GLMatrix& model) const
 
 void ShapeBatches::addPrimitive(PrimitiveNode& primitive, const float colour[4])
 {
+    addPrimitive(primitiveLookOf(primitive), primitive.getWorldMatrix(), colour);
+}
+
+void ShapeBatches::addPrimitive(const PrimitiveLook& look, const KQP::Matrix34& placement, const float colour[4])
+{
     using Attributes = PrimitiveShapeAttributes;
-    const Style style = primitiveStyle(primitive);
-    const GLMatrix world = GLMatrix::fromMatrix34(primitive.getWorldMatrix());
-    const float radius = primitive.option<Attributes::Radius>()->getValue();
-    const float length = primitive.option<Attributes::Length>()->getValue();
-    const int radial = (*primitive.option<PrimitiveSegmentAttributes::RadialSegments>())();
-    const int arc = (*primitive.option<PrimitiveSegmentAttributes::ArcSegments>())();
-    switch ((*primitive.option<Attributes::Shape>())()) {
+    const ShapeParts style = primitiveStyle(look);
+    const GLMatrix world = GLMatrix::fromMatrix34(placement);
+    const float radius = look.radius;
+    const float length = look.length;
+    const int radial = look.radialSegments;
+    const int arc = look.arcSegments;
+    switch (look.shape) {
     case Attributes::Box:
-        addStyled(MeshKind::Cube,
-                  world * GLMatrix::scaling(primitive.option<Attributes::Width>()->getValue(),
-                                            primitive.option<Attributes::Height>()->getValue(), length),
-                  colour, style);
+        addStyled(MeshKind::Cube, world * GLMatrix::scaling(look.width, look.height, length), colour, style);
         break;
     case Attributes::Sphere:
         addStyled(MeshKind::Sphere, world * GLMatrix::scaling(radius, radius, radius), colour, style, radial, arc);

@@ -74,7 +74,9 @@ struct JointLook;
 class LightNode;
 class MeshInstanceNode;
 class PrimitiveNode;
+struct PrimitiveLook;
 class RenderableNode;
+struct ShapeParts;
 class TrajectoryNode;
 class TransformNode;
 
@@ -184,6 +186,8 @@ public:
 
     /// Adds the pieces of the node's shape (nothing for an unknown "Shape").
     void addPrimitive(PrimitiveNode& primitive, const float colour[4]);
+    /// The same from what the node would give: its look and world matrix.
+    void addPrimitive(const PrimitiveLook& look, const KQP::Matrix34& world, const float colour[4]);
     /// Adds the joint's locator and its bones.
     void addJoint(JointNode& joint, const float colour[4]);
     /// The same from what the joint's node would give: its look, its world
@@ -235,18 +239,15 @@ public:
     const std::map<RoundMeshKey, InstanceLists>& variants() const { return m_variants; }
 
 private:
-    /// Which parts of a primitive a pass draws.
-    struct Style {
-        bool fill = false, edges = false, wireframe = false;
-    };
-    Style primitiveStyle(PrimitiveNode& primitive) const;
+    /// Which parts of a primitive of `look` a pass draws.
+    ShapeParts primitiveStyle(const PrimitiveLook& look) const;
     /// The mesh a sphere, cylinder or circles piece is drawn from: coarse
     /// or tiny for one small on screen (BatchOptions::levelOfDetail), else
     /// `kind` (and for every other kind).
     MeshKind fillKind(MeshKind kind, const GLMatrix& model) const;
     /// One piece of a primitive: its solid `kind` in the parts `style` asks
     /// for, round kinds tessellated by `radial` and `arc` segments.
-    void addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style, int radial = 0,
+    void addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const ShapeParts& style, int radial = 0,
                    int arc = 0);
     /// Appends a piece to `lists` (plain or mirroring, or the wireframe list).
     void addTo(InstanceLists& lists, bool solid, bool wireframe, const GLMatrix& model, const float colour[4]) const;

@@ -14,8 +14,9 @@
 //   the scene: what the renderer would cost without batching;
 // - BM_SceneFrameWhileJointsMove: a frame after every character's root moved
 //   (one commit, as a playback tick or a drag makes; the drawn nodes' world
-//   matrices brought up to date outside the timing), with the joints' looks kept between frames
-//   (0) or read afresh in every frame (1, the way it compares against);
+//   matrices brought up to date outside the timing), with the looks of the
+//   joints and bodies kept between frames (0) or read afresh in every frame
+//   (1, the way it compares against);
 //   BM_DrawListsWhileJointsMove: the same commit and the pieces of the
 //   frame's main passes gathered, without drawing them.
 // Picks: around the clicked pixel (the renderer's way) and from a frame of
@@ -196,7 +197,7 @@ struct CrowdJoints {
 void BM_SceneFrameWhileJointsMove(benchmark::State& state)
 {
     BenchScene& bench = crowdScene();
-    bench.renderer.setKeptJointLooks(state.range(0) == 0);
+    bench.renderer.setKeptLooks(state.range(0) == 0);
     CrowdJoints crowd(bench);
     GLFramebuffer target(kWidth, kHeight);
     target.bind();
@@ -211,7 +212,7 @@ void BM_SceneFrameWhileJointsMove(benchmark::State& state)
         glFinish();
     }
     state.counters["drawCalls"] = bench.renderer.getLastFrameDrawCalls();
-    bench.renderer.setKeptJointLooks(true);
+    bench.renderer.setKeptLooks(true);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 BENCHMARK(BM_SceneFrameWhileJointsMove)->ArgName("afresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -221,7 +222,7 @@ BENCHMARK(BM_SceneFrameWhileJointsMove)->ArgName("afresh")->Arg(0)->Arg(1)->Unit
 void BM_DrawListsWhileJointsMove(benchmark::State& state)
 {
     BenchScene& bench = crowdScene();
-    bench.renderer.setKeptJointLooks(state.range(0) == 0);
+    bench.renderer.setKeptLooks(state.range(0) == 0);
     CrowdJoints crowd(bench);
     ShapeBatches pieces(GLMatrix{}, PixelScale{});
     bench.renderer.gatherPass(bench.viewport, PlainPass, pieces);
@@ -241,7 +242,7 @@ void BM_DrawListsWhileJointsMove(benchmark::State& state)
     // Per iteration, in milliseconds: the commit, the passes gathered.
     state.counters["commit_ms"] = 1e3 * commitSeconds / double(state.iterations());
     state.counters["gather_ms"] = 1e3 * gatherSeconds / double(state.iterations());
-    bench.renderer.setKeptJointLooks(true);
+    bench.renderer.setKeptLooks(true);
 }
 BENCHMARK(BM_DrawListsWhileJointsMove)->ArgName("afresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
