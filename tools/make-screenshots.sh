@@ -4,8 +4,12 @@
 # folders of its own and a start-up script that builds what the picture
 # shows once the program is idle; the screen is taken when the log says the
 # script is done, and the program is stopped.
-#   tools/make-screenshots.sh [build tree]   (default build; needs xwd and
-#   ImageMagick's convert: apt-get install x11-apps imagemagick)
+#   tools/make-screenshots.sh [build tree]   (default build; needs
+#   ImageMagick's import and xwininfo: apt-get install imagemagick x11-utils)
+# import reads the screen with one request for the root window's pixels.
+# Not xwd: where windows use a colormap other than the screen's default (the
+# toolkit's windows do), it reads each window's visible part on its own and
+# leaves some floating panes out, black in its picture.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=$(cd "${1:-$root/build}" && pwd)
@@ -14,7 +18,7 @@ out=$root/docs/images
 work=$(mktemp -d "${TMPDIR:-/tmp}/kalvora-shots.XXXXXX")
 script=$stage/scripts/startupdocshot.lua
 trap 'rm -rf "$work" "$script"' EXIT
-for tool in xwd convert xvfb-run; do
+for tool in import xwininfo xvfb-run; do
   command -v "$tool" >/dev/null || { echo "make-screenshots: $tool is missing" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -46,7 +50,7 @@ shoot() { # name, Lua run once the program is idle
         sleep 0.5
       done
       sleep 2  # the panes redraw on the next ticks
-      xwd -root -silent | convert xwd:- -crop "$(xwininfo -root -tree | sed -n "s/.*\"Kalvora[^\"]*\": (\"kalvora\".* \([0-9]*x[0-9]*+[0-9]*+[0-9]*\)  +.*/\1/p" | head -n1)" +repage "$OUT/$NAME.png"
+      import -window root -crop "$(xwininfo -root -tree | sed -n "s/.*\"Kalvora[^\"]*\": (\"kalvora\".* \([0-9]*x[0-9]*+[0-9]*+[0-9]*\)  +.*/\1/p" | head -n1)" +repage "$OUT/$NAME.png"
       kill -TERM $pid; wait $pid || true'
   echo "docs/images/$name.png"
 }
