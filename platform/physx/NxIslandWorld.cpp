@@ -219,16 +219,24 @@ void NxIslandWorld::groupBatches()
             b = m_parent[b] = m_parent[m_parent[b]];
         return b;
     };
-    m_takenBy.clear();
+    // Bodies of the world by their place in it; any other in a map.
+    const std::size_t none = m_batchCount;
+    m_takenInWorld.assign(std::size_t(m_collisionObjects.size()), none);
+    m_takenOutside.clear();
     for (std::size_t b = 0; b < m_batchCount; ++b) {
         const auto take = [&](const btCollisionObject* body) {
             if (!writtenBySolver(body))
                 return;
-            const auto [at, first] = m_takenBy.emplace(body, b);
-            if (!first) {
-                const std::size_t a = root(at->second), c = root(b);
-                m_parent[std::max(a, c)] = std::min(a, c);
+            const int place = body->getWorldArrayIndex();
+            std::size_t& taker = place >= 0 && place < m_collisionObjects.size() && m_collisionObjects[place] == body
+                                     ? m_takenInWorld[std::size_t(place)]
+                                     : m_takenOutside.emplace(body, none).first->second;
+            if (taker == none) {
+                taker = b;
+                return;
             }
+            const std::size_t x = root(taker), y = root(b);
+            m_parent[std::max(x, y)] = std::min(x, y);
         };
         const Batch& batch = m_batches[b];
         for (const btCollisionObject* body : batch.bodies)

@@ -118,8 +118,10 @@ private:
     std::vector<std::vector<std::size_t>> m_groups;
     std::size_t m_groupCount = 0;
     std::vector<std::size_t> m_order, m_costs;
-    /// The batch that first took a body the solver writes (for grouping).
-    std::unordered_map<const btCollisionObject*, std::size_t> m_takenBy;
+    /// The batch that first took a body the solver writes (for grouping):
+    /// the world's bodies by their place in it, others by their address.
+    std::vector<std::size_t> m_takenInWorld;
+    std::unordered_map<const btCollisionObject*, std::size_t> m_takenOutside;
     /// Union-find over this step's batches, and each root's group.
     std::vector<std::size_t> m_parent, m_groupOfRoot;
     std::vector<std::unique_ptr<NxIslandSolver>> m_solvers;
