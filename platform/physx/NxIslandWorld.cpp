@@ -186,7 +186,7 @@ void NxIslandWorld::solveConstraints(btContactSolverInfo& info)
         m_pool->grow(threads);
         while (m_solvers.size() < m_pool->threads())
             m_solvers.push_back(std::make_unique<NxIslandSolver>());
-        m_pool->run(m_groupCount, [&](std::size_t task, std::size_t thread) {
+        m_pool->run(m_groupCount, threads, [&](std::size_t task, std::size_t thread) {
             for (const std::size_t b : m_groups[m_order[task]])
                 solveBatch(m_batches[b], *m_solvers[thread], info);
         });

@@ -23,11 +23,12 @@ void NxSolverThreads::grow(std::size_t threads)
     }
 }
 
-void NxSolverThreads::run(std::size_t count, const Task& task)
+void NxSolverThreads::run(std::size_t count, std::size_t threads, const Task& task)
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_task = &task;
+        m_active = threads;
         m_count = count;
         m_next = 0;
         m_unfinished = count;
@@ -74,6 +75,8 @@ void NxSolverThreads::helperLoop(std::size_t thread)
             if (m_stopping)
                 return;
             seen = m_generation;
+            if (thread >= m_active)
+                continue;
         }
         work(thread);
     }

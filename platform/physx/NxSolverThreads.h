@@ -33,9 +33,10 @@ public:
     /// than there are).
     void grow(std::size_t threads);
     /// Runs tasks 0 … count − 1, each once, on the calling thread and the
-    /// helpers, the lower indices first; returns when all have ended. The
-    /// first exception a task threw is thrown again here, after the rest.
-    void run(std::size_t count, const Task& task);
+    /// first `threads` − 1 helpers (all there are at most), the lower
+    /// indices first; returns when all have ended. The first exception a
+    /// task threw is thrown again here, after the rest.
+    void run(std::size_t count, std::size_t threads, const Task& task);
 
     /// The processors this process may run on (at least 1).
     static std::size_t processors();
@@ -53,5 +54,7 @@ private:
     bool m_stopping = false;
     const Task* m_task = nullptr;
     std::size_t m_count = 0, m_next = 0, m_unfinished = 0;
+    /// The threads of this round (the calling thread included).
+    std::size_t m_active = 0;
     std::exception_ptr m_failure;
 };

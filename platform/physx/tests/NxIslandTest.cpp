@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,8 +28,8 @@ struct Made {
     /// Kinematic boxes the case leads along a path, and where each starts.
     std::vector<NxActor*> led;
     std::vector<NxVec3> ledFrom;
-    /// Figures thrown at a later frame.
-    std::vector<NxActor*> thrown;
+    /// Figures thrown at a later frame, and one they wake.
+    std::vector<NxActor*> thrown, sleeper;
 };
 
 /// A scene of its own SDK, its solve on `threads` threads (0: Bullet's own).
@@ -193,7 +196,7 @@ const Case Cases[] = {
              w.figure(NxVec3(-0.5f + 0.1f * float(i), 0.55f + 0.3f * float(i), 0.4f), 6);
          }
          w.figure(NxVec3(3.0f, 0.3f, 0), 5);
-         w.figure(NxVec3(-0.5f, 0.05f, 3.0f), 5);
+         w.made.sleeper = w.figure(NxVec3(-0.5f, 0.05f, 3.0f), 5);
          w.made.thrown = w.figure(NxVec3(-0.5f, 0.3f, 4.2f), 5);
      },
      [](World& w, int frame) { throwAt(w, frame, 80, NxVec3(0, 0, -4.0f)); }},
@@ -232,40 +235,57 @@ const Case Cases[] = {
 constexpr int BatchSizes[] = {128, 1};
 constexpr std::size_t Threads[] = {1, 2, 5};
 
-TEST(NxIslands, EveryBodyEndsEachStepBitForBitAsBulletsOwnSolveLeavesIt)
+class NxIslandAgreement : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(NxIslandAgreement, EveryBodyEndsEachStepBitForBitAsBulletsOwnSolveLeavesIt)
 {
-    for (const Case& c : Cases)
-        for (const int batchSize : BatchSizes) {
-            SCOPED_TRACE(std::string(c.name) + ", batches over " + std::to_string(batchSize));
-            World reference(0, batchSize);
-            std::vector<std::unique_ptr<World>> islands;
-            for (const std::size_t threads : Threads)
-                islands.push_back(std::make_unique<World>(threads, batchSize));
-            c.build(reference);
-            for (const auto& world : islands)
-                c.build(*world);
-            std::vector<std::size_t> mostGroups(islands.size(), 0), mostThreads(islands.size(), 0);
-            for (int frame = 0; frame < c.frames; ++frame) {
+    const Case& c = Cases[GetParam()];
+    for (const int batchSize : BatchSizes) {
+        SCOPED_TRACE("batches over " + std::to_string(batchSize));
+        World reference(0, batchSize);
+        std::vector<std::unique_ptr<World>> islands;
+        for (const std::size_t threads : Threads)
+            islands.push_back(std::make_unique<World>(threads, batchSize));
+        c.build(reference);
+        for (const auto& world : islands)
+            c.build(*world);
+        std::vector<std::size_t> mostGroups(islands.size(), 0), mostThreads(islands.size(), 0);
+        const auto asleep = [&] {
+            return std::all_of(reference.made.sleeper.begin(), reference.made.sleeper.end(),
+                               [](const NxActor* a) { return a->isSleeping(); });
+        };
+        bool slept = false, woken = false;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            if (c.act)
+                c.act(reference, frame);
+            reference.step();
+            woken = woken || (slept && !asleep());
+            slept = slept || asleep();
+            for (std::size_t i = 0; i < islands.size(); ++i) {
+                World& world = *islands[i];
                 if (c.act)
-                    c.act(reference, frame);
-                reference.step();
-                for (std::size_t i = 0; i < islands.size(); ++i) {
-                    World& world = *islands[i];
-                    if (c.act)
-                        c.act(world, frame);
-                    world.step();
-                    ASSERT_EQ(difference(reference, world), "")
-                        << "frame " << frame << ", " << Threads[i] << " threads";
-                    mostGroups[i] = std::max(mostGroups[i], world.bullet().lastSolve().groups);
-                    mostThreads[i] = std::max(mostThreads[i], world.bullet().lastSolve().threads);
-                }
+                    c.act(world, frame);
+                world.step();
+                ASSERT_EQ(difference(reference, world), "") << "frame " << frame << ", " << Threads[i] << " threads";
+                mostGroups[i] = std::max(mostGroups[i], world.bullet().lastSolve().groups);
+                mostThreads[i] = std::max(mostThreads[i], world.bullet().lastSolve().threads);
             }
-            EXPECT_TRUE(reference.messages.errors.empty());
-            // Scenes of several groups were solved side by side.
-            for (std::size_t i = 0; i < islands.size(); ++i)
-                EXPECT_EQ(mostThreads[i], std::max<std::size_t>(1, std::min(Threads[i], mostGroups[i])));
         }
+        EXPECT_TRUE(reference.messages.errors.empty());
+        EXPECT_EQ(woken, !reference.made.sleeper.empty());
+        // Scenes of several groups were solved side by side.
+        for (std::size_t i = 0; i < islands.size(); ++i)
+            EXPECT_EQ(mostThreads[i], std::max<std::size_t>(1, std::min(Threads[i], mostGroups[i])));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(NxIslands, NxIslandAgreement, ::testing::Range(std::size_t(0), std::size(Cases)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             std::string name;
+                             for (const char* c = Cases[info.param].name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
 
 TEST(NxIslands, BatchesSharingAKinematicBodyAreSolvedAsOneGroup)
 {
