@@ -46,10 +46,9 @@
 /// Bullet's sequential-impulse solver whose split-impulse contact row keeps
 /// no global count (the only global Bullet's solve writes); everything else
 /// is Bullet's, and it solves a batch exactly as Bullet's own does.
-ATTRIBUTE_ALIGNED16(class) NxIslandSolver : public btSequentialImpulseConstraintSolver
-{
+class NxIslandSolver : public btSequentialImpulseConstraintSolver {
 protected:
-    btScalar solveGroupCacheFriendlySetup(btCollisionObject * *bodies, int numBodies, btPersistentManifold** manifolds,
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                           int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 };

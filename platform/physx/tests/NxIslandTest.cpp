@@ -280,9 +280,9 @@ TEST_P(NxIslandAgreement, EveryBodyEndsEachStepBitForBitAsBulletsOwnSolveLeavesI
 }
 
 INSTANTIATE_TEST_SUITE_P(NxIslands, NxIslandAgreement, ::testing::Range(std::size_t(0), std::size(Cases)),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                         [](const ::testing::TestParamInfo<std::size_t>& test) {
                              std::string name;
-                             for (const char* c = Cases[info.param].name; *c; ++c)
+                             for (const char* c = Cases[test.param].name; *c; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
