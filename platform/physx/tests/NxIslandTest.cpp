@@ -133,21 +133,26 @@ std::string difference(const World& a, const World& b)
 {
     if (a.made.actors.size() != b.made.actors.size())
         return "different scenes";
+    const auto same = [](const btVector3& x, const btVector3& y) {
+        return std::memcmp(&x, &y, 3 * sizeof(btScalar)) == 0;
+    };
     for (std::size_t i = 0; i < a.made.actors.size(); ++i) {
         const btRigidBody& x = *a.made.actors[i]->body().rigid;
         const btRigidBody& y = *b.made.actors[i]->body().rigid;
         const btTransform& p = x.getWorldTransform();
         const btTransform& q = y.getWorldTransform();
-        const bool same = std::memcmp(&p.getBasis()[0], &q.getBasis()[0], sizeof(btVector3)) == 0 &&
-                          std::memcmp(&p.getBasis()[1], &q.getBasis()[1], sizeof(btVector3)) == 0 &&
-                          std::memcmp(&p.getBasis()[2], &q.getBasis()[2], sizeof(btVector3)) == 0 &&
-                          std::memcmp(&p.getOrigin(), &q.getOrigin(), sizeof(btVector3)) == 0 &&
-                          std::memcmp(&x.getLinearVelocity(), &y.getLinearVelocity(), sizeof(btVector3)) == 0 &&
-                          std::memcmp(&x.getAngularVelocity(), &y.getAngularVelocity(), sizeof(btVector3)) == 0 &&
-                          x.getActivationState() == y.getActivationState();
-        if (!same)
-            return "body " + std::to_string(i) + " at y " + std::to_string(p.getOrigin().y()) + " against " +
-                   std::to_string(q.getOrigin().y());
+        const char* what = nullptr;
+        if (!same(p.getOrigin(), q.getOrigin()) || !same(p.getBasis()[0], q.getBasis()[0]) ||
+            !same(p.getBasis()[1], q.getBasis()[1]) || !same(p.getBasis()[2], q.getBasis()[2]))
+            what = "pose";
+        else if (!same(x.getLinearVelocity(), y.getLinearVelocity()))
+            what = "linear velocity";
+        else if (!same(x.getAngularVelocity(), y.getAngularVelocity()))
+            what = "angular velocity";
+        else if (x.getActivationState() != y.getActivationState())
+            what = "sleep";
+        if (what)
+            return "body " + std::to_string(i) + ": its " + what;
     }
     return "";
 }
