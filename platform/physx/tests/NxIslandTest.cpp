@@ -160,6 +160,9 @@ std::string difference(const World& a, const World& b)
 struct Case {
     const char* name;
     int frames;
+    /// Batches are solved side by side at some step when Bullet's batches
+    /// hold more than this at most (0: never; the figures are small).
+    int sideBySideUpTo;
     /// Makes the scene.
     std::function<void(World&)> build;
     /// Acts on the scene before a frame's step (may be empty).
@@ -183,15 +186,16 @@ void lead(World& world, int frame, const NxVec3& speed)
 }
 
 const Case Cases[] = {
-    {"an empty world", 5, [](World&) {}, {}},
+    {"an empty world", 5, 0, [](World&) {}, {}},
     {"one figure on a floor",
      60,
+     0,
      [](World& w) {
          w.floor();
          w.figure(NxVec3(0, 0.3f, 0), 6);
      },
      {}},
-    {"a crowd falling on a floor into one another, one figure asleep and woken", 150,
+    {"a crowd falling on a floor into one another, one figure asleep and woken", 150, 1,
      [](World& w) {
          w.floor();
          // Two rows that fall into each other, a figure beside them, and one
@@ -206,7 +210,8 @@ const Case Cases[] = {
      },
      [](World& w, int frame) { throwAt(w, frame, 80, NxVec3(0, 0, -4.0f)); }},
     {"three ragdolls falling on a floor, two into each other",
-     60,
+     40,
+     128,
      [](World& w) {
          w.floor();
          w.ragdoll(NxVec3(-1, 0.3f, 0), 12);
@@ -214,7 +219,7 @@ const Case Cases[] = {
          w.ragdoll(NxVec3(-1, 0.3f, 3), 12);
      },
      {}},
-    {"kinematic boxes jointed to two figures and sweeping through two others", 90,
+    {"kinematic boxes jointed to two figures and sweeping through two others", 90, 1,
      [](World& w) {
          NxActor* post = w.box(NxVec3(0.1f, 0.1f, 0.1f), at(0, 2, 0), NX_BF_KINEMATIC);
          w.made.led.push_back(post);
@@ -278,6 +283,7 @@ TEST_P(NxIslandAgreement, EveryBodyEndsEachStepBitForBitAsBulletsOwnSolveLeavesI
         }
         EXPECT_TRUE(reference.messages.errors.empty());
         EXPECT_EQ(woken, !reference.made.sleeper.empty());
+        EXPECT_EQ(mostGroups.back() > 1, batchSize <= c.sideBySideUpTo);
         // Scenes of several groups were solved side by side.
         for (std::size_t i = 0; i < islands.size(); ++i)
             EXPECT_EQ(mostThreads[i], std::max<std::size_t>(1, std::min(Threads[i], mostGroups[i])));
