@@ -2,6 +2,7 @@
 /// \file
 /// What the layer's scenes and actors hold of Bullet (private to the layer).
 
+#include "platform/physx/NxIslandWorld.h"
 #include "platform/physx/NxPhysics.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -52,7 +53,8 @@ struct NxSceneWorld {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    /// Bullet's world, its constraint solve shared out by island.
+    NxIslandWorld world{&dispatcher, &broadphase, &solver, &configuration};
     NxPairFilter filter;
     /// Run before and after every internal step (the damping law, the
     /// sweeps of continuous collision).

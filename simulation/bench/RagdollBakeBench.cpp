@@ -115,6 +115,11 @@ protected:
     void doDestroyPhysicsObjects() override;
 };
 
+/// The threads the layer's solve may use (the run's fourth argument; 0:
+/// Bullet's own solve; −1: the scene's default), and the most it used.
+long g_solveThreads = -1;
+std::size_t g_solveThreadsUsed = 0;
+
 class TimedEngine : public XPhysXEngine {
 protected:
     KQXSimulation::XSimulationCharacter* doCreateCharacter(const XPhysicsJoint& root) override
@@ -124,6 +129,11 @@ protected:
     void doRunSimulationStep() override
     {
         g_clock->switchTo(StepPhase);
+        if (NxScene* scene = PhysXScene()) {
+            if (g_solveThreads >= 0)
+                scene->world().world.setSolveThreads(std::size_t(g_solveThreads));
+            g_solveThreadsUsed = std::max(g_solveThreadsUsed, scene->world().world.lastSolve().threads);
+        }
         XPhysXEngine::doRunSimulationStep();
         g_clock->switchTo(OtherPhase);
     }
@@ -361,6 +371,8 @@ void crowdRun(benchmark::State& state)
     const bool constraints = state.range(0) != 0;
     const int crowdSize = static_cast<int>(state.range(1));
     const int frames = static_cast<int>(state.range(2));
+    g_solveThreads = long(state.range(3));
+    g_solveThreadsUsed = 0;
     ApplicationScope scope;
     XScene& scene = scope.scene();
     prepareScene(scene, frames);
@@ -411,6 +423,7 @@ void crowdRun(benchmark::State& state)
     state.counters["refresh_ms_per_frame"] = clock.seconds[RefreshPhase] * perFrame;
     state.counters["controllers_ms_per_frame"] = clock.seconds[ControllersPhase] * perFrame;
     state.counters["step_ms_per_frame"] = clock.seconds[StepPhase] * perFrame;
+    state.counters["solve_threads_used"] = double(g_solveThreadsUsed);
     state.counters["rest_ms_per_frame"] = clock.seconds[OtherPhase] * perFrame;
     if (g_copy) {
         state.counters["bullet_bodies"] = double(g_copy->bodies());
@@ -446,35 +459,39 @@ void crowdRun(benchmark::State& state)
 }
 
 // Arguments: 1 with the force constraints enabled, 0 without; the number
-// of ragdolls; the number of frames (600: 10 s at 60 Hz).
+// of ragdolls; the number of frames (600: 10 s at 60 Hz); the threads the
+// layer's solve may use (−1: the layer's default, the processors the
+// process may run on; 0: Bullet's own solve, one island after another).
 // The peak resident memory of the process is reported beside the times
 // (run one case per process with --benchmark_filter to read it per case).
 BENCHMARK(crowdRun)
-    ->ArgNames({"constraints", "ragdolls", "frames"})
-    ->Args({1, 10, 600})
-    ->Args({0, 10, 600})
+    ->ArgNames({"constraints", "ragdolls", "frames", "threads"})
+    ->Args({1, 10, 600, -1})
+    ->Args({1, 10, 600, 0})
+    ->Args({0, 10, 600, -1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 // Larger crowds, each on its own (--benchmark_filter): 40 ragdolls take
 // about 7 GB, 100 about 17 GB.
 BENCHMARK(crowdRun)
     ->Name("crowdRunLarge")
-    ->ArgNames({"constraints", "ragdolls", "frames"})
-    ->Args({1, 40, 600})
-    ->Args({0, 40, 600})
-    ->Args({1, 100, 600})
-    ->Args({0, 100, 600})
+    ->ArgNames({"constraints", "ragdolls", "frames", "threads"})
+    ->Args({1, 40, 600, -1})
+    ->Args({0, 40, 600, -1})
+    ->Args({1, 100, 600, -1})
+    ->Args({0, 100, 600, -1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 // One ragdoll over growing runs: how the memory of a run grows with its
 // frames.
 BENCHMARK(crowdRun)
     ->Name("crowdRunLength")
-    ->ArgNames({"constraints", "ragdolls", "frames"})
-    ->Args({1, 1, 150})
-    ->Args({1, 1, 300})
-    ->Args({1, 1, 600})
-    ->Args({0, 1, 600})
+    ->ArgNames({"constraints", "ragdolls", "frames", "threads"})
+    ->Args({1, 1, 150, -1})
+    ->Args({1, 1, 300, -1})
+    ->Args({1, 1, 600, -1})
+    ->Args({1, 1, 600, 0})
+    ->Args({0, 1, 600, -1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

@@ -6,7 +6,8 @@
 // layer's sleep by the SDK's rule (0.4 s below its thresholds) while
 // Bullet's own wait 2 s. Each row reports its step rate (an iteration's time
 // over 120 is the time per step); the ratio is the layer's rate over
-// Bullet's.
+// Bullet's. The ten also with the layer's solve on one thread (Bullet's own
+// solve, island after island) beside its islands solved side by side.
 //
 // A ragdoll is a spine of 20 links along z with two one-link legs on every
 // spine link: 60 bodies, 59 joints (swings limited to 0.5 and
@@ -16,6 +17,7 @@
 // bodies sleep by the SDK's rule; Bullet gets the box of two swing limits,
 // its own springs, its own sleeping and the layer's rolling resistance.
 
+#include "platform/physx/NxBullet.h"
 #include "platform/physx/NxPhysics.h"
 
 #include <benchmark/benchmark.h>
@@ -161,6 +163,15 @@ LayerWorld::LayerWorld(int ragdolls, bool floor)
     }
 }
 
+/// The layer's ragdolls with Bullet's own solve, one island after another
+/// (the reference of the layer's islands solved side by side).
+struct LayerWorldOneThread : LayerWorld {
+    LayerWorldOneThread(int ragdolls, bool floor) : LayerWorld(ragdolls, floor)
+    {
+        scene->world().world.setSolveThreads(0);
+    }
+};
+
 /// The same ragdolls in Bullet: one-child compounds (what the layer makes)
 /// with the layer's mass and inertia, the same constraints with their
 /// springs scaled once by the joint's effective inertia at the start.
@@ -293,10 +304,12 @@ void BulletRagdoll(benchmark::State& state) { Drop<BulletWorld>(state, 1, false)
 void LayerRagdoll(benchmark::State& state) { Drop<LayerWorld>(state, 1, false); }
 void BulletTenRagdollsOnAFloor(benchmark::State& state) { Drop<BulletWorld>(state, 10, true); }
 void LayerTenRagdollsOnAFloor(benchmark::State& state) { Drop<LayerWorld>(state, 10, true); }
+void LayerTenRagdollsOnAFloorOneThread(benchmark::State& state) { Drop<LayerWorldOneThread>(state, 10, true); }
 
 BENCHMARK(BulletRagdoll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(LayerRagdoll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BulletTenRagdollsOnAFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(LayerTenRagdollsOnAFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(LayerTenRagdollsOnAFloorOneThread)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace NxRagdollBench
