@@ -295,14 +295,25 @@ void KQTimelineControl::renderRuler(wxGraphicsContext& gc, const wxSize& size)
     gc.SetPen(wxPen(m_colours.ticks, 1));
     gc.SetFont(GetFont(), m_colours.ticks);
     const int usable = std::max(size.x - 2 * static_cast<int>(Margin), 1);
-    // Whole frames get short ticks while they are at least 4 pixels apart.
-    for (float frame : gridLines(doGetStartFrame(), doGetEndFrame(), usable, 4)) {
+    // Whole frames get short ticks while they are at least 4 pixels apart;
+    // each row of ticks is stroked as one path (they never overlap), not
+    // a line at a time: the ruler is painted with every frame shown.
+    const auto strokeTicks = [&](const std::vector<float>& frames, double length) {
+        if (frames.empty())
+            return;
+        wxGraphicsPath ticks = gc.CreatePath();
+        for (float frame : frames) {
+            const double x = std::round(frameToPixel(frame)) + 0.5;
+            ticks.MoveToPoint(x, rulerHeight - length);
+            ticks.AddLineToPoint(x, rulerHeight);
+        }
+        gc.StrokePath(ticks);
+    };
+    strokeTicks(gridLines(doGetStartFrame(), doGetEndFrame(), usable, 4), 4);
+    const std::vector<float> labelled = gridLines(doGetStartFrame(), doGetEndFrame(), usable, doGetLabelSpacing());
+    strokeTicks(labelled, 10);
+    for (float frame : labelled) {
         const double x = std::round(frameToPixel(frame)) + 0.5;
-        gc.StrokeLine(x, rulerHeight - 4, x, rulerHeight);
-    }
-    for (float frame : gridLines(doGetStartFrame(), doGetEndFrame(), usable, doGetLabelSpacing())) {
-        const double x = std::round(frameToPixel(frame)) + 0.5;
-        gc.StrokeLine(x, rulerHeight - 10, x, rulerHeight);
         // A label that would run off the right edge stands left of its tick.
         const wxString label = doFormatFrame(frame);
         double width = 0, height = 0;

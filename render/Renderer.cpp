@@ -895,7 +895,8 @@ void Renderer::gatherPass(int pass, FrameState& frame, ShapeBatches& batches)
 {
     m_currentPass = pass;
     batches.restart(frame.viewProjection, frame.pixelScale,
-                    {pass == SelectedPass || pass == SelectedOverlayPass, frame.picking, m_levelOfDetail});
+                    {pass == SelectedPass || pass == SelectedOverlayPass, frame.picking, m_levelOfDetail, frame.xray,
+                     m_halfCapsuleEnds});
     std::vector<MeshDraw>& meshes = m_frameCache->meshes;
     meshes.clear();
     m_frameCache->grids.clear();

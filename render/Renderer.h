@@ -87,6 +87,9 @@ public:
     /// Whether small round shapes are drawn from coarse meshes (on at
     /// first; BatchOptions::levelOfDetail).
     void setLevelOfDetail(bool on) { m_levelOfDetail = on; }
+    /// Whether capsules' ends are filled from half spheres outside X-ray
+    /// (BatchOptions::halfCapsuleEnds); off only to compare.
+    void setHalfCapsuleEnds(bool on) { m_halfCapsuleEnds = on; }
     /// Whether `pick` draws only a few pixels around the one asked for (on
     /// at first); off, it draws the whole viewport, only to compare the two.
     void setNarrowPicking(bool on) { m_narrowPicking = on; }
@@ -232,6 +235,7 @@ private:
     std::unique_ptr<BoundingBox> m_pendingZoom;
     int m_drawCalls = 0;
     bool m_levelOfDetail = true;
+    bool m_halfCapsuleEnds = true;
     bool m_narrowPicking = true;
     bool m_keptLooks = true;
     std::unique_ptr<FrameCache> m_frameCache;

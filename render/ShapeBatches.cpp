@@ -13,6 +13,7 @@
 #include "scenegraph/nodetypes/PrimitiveNode.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace sg {
 
@@ -111,6 +112,9 @@ std::vector<float> unitMeshPositions(MeshKind kind)
         return unitCircleLines(kCoarseSegments);
     case MeshKind::TinyCircles:
         return unitCircleLines(kTinySegments);
+    case MeshKind::FrontHalfSphere:
+    case MeshKind::BackHalfSphere:
+        return unitHalfSphereTriangles(kDetailedSegments, kDetailedRings, kind == MeshKind::FrontHalfSphere);
     }
     return {};
 }
@@ -120,6 +124,9 @@ std::vector<float> roundMeshPositions(const RoundMeshKey& key)
     switch (key.kind) {
     case MeshKind::Sphere:
         return unitSphereTriangles(key.radial, 2 * key.arc);
+    case MeshKind::FrontHalfSphere:
+    case MeshKind::BackHalfSphere:
+        return unitHalfSphereTriangles(key.radial, 2 * key.arc, key.kind == MeshKind::FrontHalfSphere);
     case MeshKind::Cylinder:
         return unitCylinderTriangles(key.radial);
     case MeshKind::Circles:
@@ -221,14 +228,16 @@ ShapeParts ShapeBatches::primitiveStyle(const PrimitiveLook& look) const
 }
 
 void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const ShapeParts& style,
-                             int radial, int arc)
+                             int radial, int arc, std::optional<MeshKind> detailedFill)
 {
     const bool round = kind != MeshKind::Cube && radial > 0;
     if (kind == MeshKind::Cylinder)
         arc = 0; // a cylinder has no arcs
     // The pieces of a round shape go to the variant of its segment counts.
     const auto listsOf = [&](MeshKind variant) -> InstanceLists& {
-        return round ? m_variants[RoundMeshKey{variant, radial, variant == MeshKind::Sphere ? arc : 0}]
+        const bool arcs =
+            variant == MeshKind::Sphere || variant == MeshKind::FrontHalfSphere || variant == MeshKind::BackHalfSphere;
+        return round ? m_variants[RoundMeshKey{variant, radial, arcs ? arc : 0}]
                      : m_instances[static_cast<size_t>(variant)];
     };
     if (style.fill) {
@@ -238,7 +247,7 @@ void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float c
         if (fill != kind && !(round && radial <= fillSegments))
             add(fill, model, colour); // small on screen: the coarse mesh, unless the shape asks for fewer facets
         else
-            addTo(listsOf(kind), true, false, model, colour);
+            addTo(listsOf(detailedFill.value_or(kind)), true, false, model, colour);
     }
     if (!style.edges && !style.wireframe)
         return;
@@ -254,6 +263,28 @@ void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float c
     }
     if (style.wireframe)
         addTo(listsOf(kind), true, true, model, lineColour);
+}
+
+MeshKind ShapeBatches::capsuleEndFill(float end, const GLMatrix& model, int radial) const
+{
+    if (m_options.xray || !m_options.halfCapsuleEnds || radial < 3)
+        return MeshKind::Sphere;
+    // The straight part's facets lie inside its circle by up to
+    // r (1 - cos(pi / n)); as far, the inner half of an end's sphere may
+    // stand out beside them. Left out only where that is under half a
+    // pixel, so that the picture stays the whole spheres' (the radius is
+    // the placed x axis's length, as in fillKind).
+    const Vector3 xAxis(model.at(0, 0), model.at(1, 0), model.at(2, 0));
+    const Vector3 centre(model.at(0, 3), model.at(1, 3), model.at(2, 3));
+    const float pixelSize = m_pixelScale.at(centre);
+    if (!(pixelSize > 0.0f))
+        return MeshKind::Sphere;
+    const float stray = xAxis.magnitude() / pixelSize * (1.0f - std::cos(std::numbers::pi_v<float> / float(radial)));
+    if (!(stray < kCapsuleEndStrayPixels))
+        return MeshKind::Sphere;
+    // The end's sphere is placed unturned, the capsule running along z: the
+    // end at +z shows its z >= 0 half.
+    return end > 0.0f ? MeshKind::FrontHalfSphere : MeshKind::BackHalfSphere;
 }
 
 MeshKind ShapeBatches::fillKind(MeshKind kind, const GLMatrix& model) const
@@ -305,10 +336,11 @@ void ShapeBatches::addPrimitive(const PrimitiveLook& look, const KQP::Matrix34& 
     // and the one the simulation turns its capsules onto; the unit
     // cylinder mesh stands along y, so it is turned y → z.
     case Attributes::Capsule:
-        for (float end : {-0.5f, 0.5f})
-            addStyled(MeshKind::Sphere,
-                      world * translation(0.0f, 0.0f, end * length) * GLMatrix::scaling(radius, radius, radius), colour,
-                      style, radial, arc);
+        for (float end : {-0.5f, 0.5f}) {
+            const GLMatrix sphere =
+                world * translation(0.0f, 0.0f, end * length) * GLMatrix::scaling(radius, radius, radius);
+            addStyled(MeshKind::Sphere, sphere, colour, style, radial, arc, capsuleEndFill(end, sphere, radial));
+        }
         [[fallthrough]]; // and the straight part between the ends
     case Attributes::Cylinder:
         addStyled(MeshKind::Cylinder, world * alongZ() * GLMatrix::scaling(radius, length, radius), colour, style,

@@ -62,6 +62,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -97,9 +98,11 @@ enum class MeshKind : int {
     TinySphere,
     TinyCylinder,
     CoarseCircles,
-    TinyCircles
+    TinyCircles,
+    FrontHalfSphere, ///< the sphere's triangles reaching z >= 0
+    BackHalfSphere   ///< those reaching z <= 0
 };
-inline constexpr int kMeshKindCount = 17;
+inline constexpr int kMeshKindCount = 19;
 
 /// How one pass draws: whether it is a selected pass (axes shown only for
 /// the selection appear, shapes add their highlight style) and whether it
@@ -118,10 +121,20 @@ struct BatchOptions {
     /// vertices were most of a crowded frame's work. Off only to compare
     /// with the detailed drawing.
     bool levelOfDetail = true;
+    /// X-ray shows what lies inside shapes (the renderer's display mode 1).
+    bool xray = false;
+    /// Outside X-ray, a capsule's ends are filled from the outer halves of
+    /// their spheres: the inner halves lie inside the capsule, behind its
+    /// straight part and the other end, and were half of a body's
+    /// triangles. Off only to compare with the whole spheres.
+    bool halfCapsuleEnds = true;
 };
 /// The on-screen radii (pixels) below which round shapes are coarse, tiny.
 inline constexpr float kCoarsePixels = 4.0f;
 inline constexpr float kTinyPixels = 2.0f;
+/// The most a capsule's end filled from a half sphere may leave out of the
+/// whole sphere's outline, in pixels (BatchOptions::halfCapsuleEnds).
+inline constexpr float kCapsuleEndStrayPixels = 0.5f;
 
 /// How many world units a pixel spans at a point, for glyphs of a fixed
 /// size on screen: the view's pixel size at depth 1 (perspective), or
@@ -152,7 +165,8 @@ struct RoundMeshKey {
 };
 
 /// The unit mesh (UnitMeshes.h) each kind is drawn from, and that of a
-/// round variant: spheres take twice the arc segments as rings, pole to pole.
+/// round variant: spheres and their halves take twice the arc segments as
+/// rings, pole to pole.
 std::vector<float> unitMeshPositions(MeshKind kind);
 std::vector<float> roundMeshPositions(const RoundMeshKey& key);
 
@@ -169,7 +183,7 @@ constexpr bool isSolidMesh(MeshKind kind)
 {
     return kind == MeshKind::Cube || kind == MeshKind::Sphere || kind == MeshKind::Cylinder ||
            kind == MeshKind::CoarseSphere || kind == MeshKind::CoarseCylinder || kind == MeshKind::TinySphere ||
-           kind == MeshKind::TinyCylinder;
+           kind == MeshKind::TinyCylinder || kind == MeshKind::FrontHalfSphere || kind == MeshKind::BackHalfSphere;
 }
 
 class ShapeBatches {
@@ -246,9 +260,14 @@ private:
     /// `kind` (and for every other kind).
     MeshKind fillKind(MeshKind kind, const GLMatrix& model) const;
     /// One piece of a primitive: its solid `kind` in the parts `style` asks
-    /// for, round kinds tessellated by `radial` and `arc` segments.
+    /// for, round kinds tessellated by `radial` and `arc` segments. A fill
+    /// drawn in detail (not from a coarse mesh) takes `detailedFill`, when
+    /// given, which covers what shows of `kind` there.
     void addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const ShapeParts& style, int radial = 0,
-                   int arc = 0);
+                   int arc = 0, std::optional<MeshKind> detailedFill = std::nullopt);
+    /// The fill of a capsule's end placed by `model` at `end` (-0.5 or 0.5)
+    /// of its length, of `radial` segments (BatchOptions::halfCapsuleEnds).
+    MeshKind capsuleEndFill(float end, const GLMatrix& model, int radial) const;
     /// Appends a piece to `lists` (plain or mirroring, or the wireframe list).
     void addTo(InstanceLists& lists, bool solid, bool wireframe, const GLMatrix& model, const float colour[4]) const;
 

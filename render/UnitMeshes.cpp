@@ -51,12 +51,15 @@ std::vector<float> unitCubeTriangles()
     return out;
 }
 
-std::vector<float> unitSphereTriangles(int segments, int rings)
+namespace {
+
+/// The sphere's triangles of the segments from `first` up to `end`.
+std::vector<float> sphereSegmentTriangles(int segments, int rings, int first, int end)
 {
     std::vector<float> out;
     const auto point = [&](int ring, int segment) { return spherePoint(ring, segment, rings, segments); };
     for (int ring = 0; ring < rings; ++ring)
-        for (int segment = 0; segment < segments; ++segment) {
+        for (int segment = first; segment < end; ++segment) {
             const KQP::Vector3 a = point(ring, segment), b = point(ring, segment + 1);
             const KQP::Vector3 c = point(ring + 1, segment), d = point(ring + 1, segment + 1);
             if (ring > 0) // the top ring is a fan: its upper edge is one point
@@ -65,6 +68,23 @@ std::vector<float> unitSphereTriangles(int segments, int rings)
                 addOutwardTriangle(out, a, d, c);
         }
     return out;
+}
+
+} // namespace
+
+std::vector<float> unitSphereTriangles(int segments, int rings)
+{
+    return sphereSegmentTriangles(segments, rings, 0, segments);
+}
+
+std::vector<float> unitHalfSphereTriangles(int segments, int rings, bool front)
+{
+    // Segment s spans the angles 2 pi s / n to 2 pi (s + 1) / n around y,
+    // from +x towards +z: those up to half a turn reach z >= 0, those after
+    // it z <= 0; with an odd count both halves keep the segment across x.
+    const int half = segments / 2;
+    return front ? sphereSegmentTriangles(segments, rings, 0, segments - half)
+                 : sphereSegmentTriangles(segments, rings, half, segments);
 }
 
 std::vector<float> unitCylinderTriangles(int segments)

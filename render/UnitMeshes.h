@@ -34,6 +34,11 @@ inline constexpr int kTinyRings = 2;
 
 /// The sphere of radius 1 around the origin.
 std::vector<float> unitSphereTriangles(int segments = kDetailedSegments, int rings = kDetailedRings);
+/// The triangles of that sphere reaching z >= 0 (`front`) or z <= 0: the
+/// same triangles as the whole sphere's there, so that a half draws the
+/// pixels the whole would on its side.
+std::vector<float> unitHalfSphereTriangles(int segments = kDetailedSegments, int rings = kDetailedRings,
+                                           bool front = true);
 /// The closed cylinder of radius 1 standing along y from -0.5 to 0.5.
 std::vector<float> unitCylinderTriangles(int segments = kDetailedSegments);
 /// The twelve edges of the unit cube.

@@ -1,6 +1,7 @@
 // The timeline with real X input: drags of the current frame and of the
 // playback range, each one operation begun and ended exactly once, also
-// when the mouse capture goes elsewhere; the marker painted at its frame.
+// when the mouse capture goes elsewhere; the marker painted at its frame,
+// the ruler's ticks at every frame.
 #include "editorcontrols/KQTimelineControl.h"
 
 #include "widgets/tests/GuiHarness.h"
@@ -242,6 +243,14 @@ TEST_F(KQTimelineControlTest, TheMarkerIsPaintedAtTheFrame)
     ruler.SetRGB(static_cast<wxUint32>(commonest->first));
     EXPECT_GT(test::countPixels(shot, labels, [&](const wxColour& p) { return test::readable(p, ruler); }), 15)
         << "the frame numbers do not read on the ruler " << ruler.GetAsString();
+    // Each frame has its short tick at the ruler's foot (frames lie 4
+    // pixels apart here), with the ruler between the ticks.
+    const int tickRow = timeline->doGetRulerHeight() - 2;
+    for (float f : {3.0f, 7.0f, 11.0f, 94.0f}) {
+        const wxPoint tick = at(f, tickRow), between = at(f + 0.5f, tickRow);
+        EXPECT_NE(test::pixelAt(shot, tick.x, tick.y), ruler) << "no tick at frame " << f;
+        EXPECT_EQ(test::pixelAt(shot, between.x, between.y), ruler) << "a tick after frame " << f;
+    }
 }
 
 } // namespace kq_timeline_control_test

@@ -86,6 +86,61 @@ TEST_F(ShapeDetailTest, EachSegmentCountIsOneDrawCall)
     }
 }
 
+// Outside X-ray a capsule's ends are filled from the outer halves of their
+// spheres, where what the inner halves could add to the outline is under
+// half a pixel: the picture is the whole spheres' (shaded, with edges or
+// the wireframe over it), with even and odd segment counts, the capsule
+// seen end on, from the side and at slants, shorter than its radius, in
+// perspective; a coarse capsule large on screen keeps its whole ends.
+TEST_F(ShapeDetailTest, CapsuleEndsFilledFromHalfSpheresDrawTheWholeSpheresPicture)
+{
+    viewport.setCamera(frontCamera(3.0f));
+    const struct {
+        const char* name;
+        int radial, arc;
+        float length, rotationX, rotationY;
+        int style; // "Shaded", "ShadedEdges", "ShadedWireframe"
+    } cases[] = {
+        {"24 by 12, end on", 24, 12, 1.2f, 0.0f, 0.0f, 1},
+        {"24 by 12, from the side", 24, 12, 1.2f, 1.5707964f, 0.0f, 0},
+        {"24 by 12, at a slant", 24, 12, 1.2f, 0.6f, 0.9f, 1},
+        {"24 by 12, the far end turned away", 24, 12, 1.2f, 2.5f, -0.7f, 2},
+        {"25 by 3, at a slant", 25, 3, 1.2f, 0.8f, 0.4f, 1},
+        {"31 by 5, shorter than its radius", 31, 5, 0.2f, 1.1f, 0.3f, 2},
+        {"7 by 2, the whole ends kept", 7, 2, 1.2f, 0.7f, 0.5f, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* holder = make<TransformNode>(L"Transform", L"holder");
+        PrimitiveNode* capsule = roundShape(PrimitiveShapeAttributes::Capsule, c.radial, c.arc);
+        ASSERT_TRUE(holder->addChild(capsule));
+        capsule->option<PrimitiveShapeAttributes::Radius>()->setValue(0.5f);
+        capsule->option<PrimitiveShapeAttributes::Length>()->setValue(c.length);
+        capsule->option<PrimitiveShapeAttributes::DisplayStyle>()->setValue(c.style);
+        holder->option<TransformNode::TranslationX>()->setValue(0.3f);
+        holder->option<TransformNode::RotationX>()->setValue(c.rotationX);
+        holder->option<TransformNode::RotationY>()->setValue(c.rotationY);
+        std::vector<unsigned char> pictures[2];
+        for (bool halves : {false, true}) {
+            renderer.setHalfCapsuleEnds(halves);
+            renderInto(viewport);
+            pictures[halves] = pixels;
+        }
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        int differing = 0, covered = 0;
+        for (size_t at = 0; at + 3 < pictures[0].size(); at += 4) {
+            const Colour whole{pictures[0][at], pictures[0][at + 1], pictures[0][at + 2]};
+            const Colour halved{pictures[1][at], pictures[1][at + 1], pictures[1][at + 2]};
+            differing += !near(whole, halved, 0) ? 1 : 0;
+            covered += !near(whole, kBackground) ? 1 : 0;
+        }
+        EXPECT_GT(covered, 2000) << "the capsule is on the picture";
+        EXPECT_EQ(differing, 0) << "pixels of " << covered << " drawn";
+        ASSERT_TRUE(holder->remove());
+    }
+    renderer.setHalfCapsuleEnds(true);
+}
+
 // A transform draws a line to each visible child, a joint its bone, while
 // "ShowHierarchy" is on; off, neither shows.
 TEST_F(ShapeDetailTest, ShowHierarchyDrawsLinesToChildren)
