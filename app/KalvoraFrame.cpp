@@ -115,7 +115,7 @@ void KalvoraFrame::registerMainFrameLuaClass()
 
 bool KalvoraFrame::hasLuaState() { return kqlua::LuaUIManager::getInstance().getLuaState() != nullptr; }
 
-KalvoraFrame::KalvoraFrame(Kalvora& app) : kqlua::LuaFrame(&app, ClassName, userLayoutsDir()), m_app(app)
+KalvoraFrame::KalvoraFrame(Kalvora& app) : KeptDefaultLook(&app, ClassName, userLayoutsDir()), m_app(app)
 {
     kqlua::LuaUIManager& manager = kqlua::LuaUIManager::getInstance();
     manager.addStockWindowFactory(this);

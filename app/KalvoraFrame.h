@@ -50,6 +50,7 @@
 #include "framework/layouts/LayoutObserver.h"
 #include "luaui/LuaFrame.h"
 #include "luaui/LuaUIStockFactories.h"
+#include "widgets/utils/KeptDefaultLook.h"
 
 #include <wx/gdicmn.h>
 #include <wx/weakref.h>
@@ -82,7 +83,9 @@ namespace kalvora {
 class Kalvora;
 class RegisteredWindowDocking;
 
-class KalvoraFrame : public kqlua::LuaFrame,
+/// The frame's look is kept: the docking manager paints its parts on the
+/// frame at every paint.
+class KalvoraFrame : public wxUtils::KeptDefaultLook<kqlua::LuaFrame>,
                      public kqlua::LuaUIStockWindowFactory,
                      public kqlua::LuaUIStockMenuFactory,
                      public kqlua::LuaUIStockButtonFactory,

@@ -33,10 +33,12 @@ XViewportEditor::XViewportEditor(KQX::XScene& scene, wxWindow* parent)
     if (wxUtils::AppMainLoop* loop = VEK::gVEK.mainLoop)
         loop->addRedrawClient(this);
     KQX::XApplication::Instance().AddSceneObserver(this);
+    registerRenderCallback(this);
 }
 
 XViewportEditor::~XViewportEditor()
 {
+    unregisterRenderCallback(this);
     if (KQX::XApplication* application = KQX::XApplication::Existing())
         application->RemoveSceneObserver(this);
     if (wxUtils::AppMainLoop* loop = VEK::gVEK.mainLoop)
@@ -71,6 +73,12 @@ void XViewportEditor::onAppMainLoopRedraw()
         return;
     m_redrawPending = false;
     render();
+}
+
+void XViewportEditor::PreRenderCallback(void*)
+{
+    // Taken before the frame: a mark set while it draws asks for another.
+    m_redrawPending = false;
 }
 
 void XViewportEditor::refreshWhenVisible()

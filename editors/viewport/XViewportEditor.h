@@ -8,7 +8,10 @@
 /// pane is shown, and the main loop's redraw pass draws at most once per
 /// tick, however many marks came. The pass draws the frame itself rather
 /// than asking the toolkit for a paint event, which the loop's steady ticks
-/// would hold back while the user works.
+/// would hold back while the user works. A frame drawn on the window for
+/// any other reason (the paint the toolkit asks for when a closing menu
+/// uncovers the view) draws the scene as it stands, so it answers the mark
+/// as well: the pass after it draws nothing new.
 ///
 /// The mouse is captured while a manipulator is dragged. A right click the
 /// scene's controller does not use offers a context menu that derived
@@ -73,7 +76,10 @@ private:
     XViewportEditor* m_editor;
 };
 
-class XViewportEditor : public KQX::XViewport, public wxUtils::AppMainLoopRedrawClient, public XEditor {
+class XViewportEditor : public KQX::XViewport,
+                        public wxUtils::AppMainLoopRedrawClient,
+                        public XEditor,
+                        private wxUtils::VEKRenderCallback {
 public:
     /// The title of the editor's display menu.
     static constexpr const wchar_t* DisplayMenuTitle = L"View";
@@ -119,6 +125,8 @@ protected:
 private:
     /// A redraw when the pane is shown.
     void refreshWhenVisible();
+    /// Every frame drawn on the window takes the mark.
+    void PreRenderCallback(void* canvas) override;
 
     static int EditorIndex;
     int m_editorIndex;

@@ -35,7 +35,7 @@ bool isOverTabStrip(const wxPoint& screenPoint)
 } // namespace
 
 KQAuiNotebook::KQAuiNotebook(LayoutManager* manager, const wxString& paneName)
-    : wxAuiNotebook(manager->getManagedWindow(), wxID_ANY, wxDefaultPosition, wxDefaultSize, kNotebookStyle),
+    : KeptDefaultLook(manager->getManagedWindow(), wxID_ANY, wxDefaultPosition, wxDefaultSize, kNotebookStyle),
       m_paneName(paneName), m_manager(manager), m_floatId(wxNewId()), m_closeId(wxNewId()), m_dockId(wxNewId()),
       m_dockingId(wxNewId()), m_maximizeId(wxNewId()), m_undoId(wxNewId()), m_redoId(wxNewId())
 {

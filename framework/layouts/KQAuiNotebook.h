@@ -9,6 +9,8 @@
 /// "Undo Layout Change" and "Redo Layout Change" when the current layout
 /// can. With one page the float and close items name no window.
 
+#include "widgets/utils/KeptDefaultLook.h"
+
 #include <wx/aui/auibook.h>
 
 #include <memory>
@@ -21,7 +23,8 @@ namespace VEK {
 
 class LayoutManager;
 
-class KQAuiNotebook : public wxAuiNotebook {
+/// Its look is kept: its docking parts are painted at every paint.
+class KQAuiNotebook : public wxUtils::KeptDefaultLook<wxAuiNotebook> {
 public:
     /// The notebook of the pane `paneName`, a child of the manager's managed
     /// window.

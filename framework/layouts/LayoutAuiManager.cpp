@@ -2,6 +2,8 @@
 
 #include "framework/layouts/LayoutAuiManager.h"
 
+#include "widgets/utils/KeptDefaultLook.h"
+
 #include <wx/aui/floatpane.h>
 
 namespace VEK {
@@ -34,7 +36,9 @@ void LayoutAuiManager::HideHint()
 
 wxAuiFloatingFrame* LayoutAuiManager::CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane)
 {
-    wxAuiFloatingFrame* frame = wxAuiManager::CreateFloatingFrame(parent, pane);
+    // As the docking manager makes it, keeping its look: the frame paints
+    // its docking parts at every paint.
+    wxAuiFloatingFrame* frame = new wxUtils::KeptDefaultLook<wxAuiFloatingFrame>(parent, this, pane);
     // The frame's own handlers store the new size and position in the pane
     // first; the queued notice reads them afterwards.
     auto follow = [this](wxEvent& event) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -129,6 +130,38 @@ TEST_F(ViewportEditorTest, ManyChangesInOneTickDrawOneFrame)
     EXPECT_EQ(framesOfOnePass(), 1);
     EXPECT_EQ(framesOfOnePass(), 0) << "nothing new: nothing drawn";
     EXPECT_FALSE(editor->IsRedrawPending());
+}
+
+TEST_F(ViewportEditorTest, AFramePaintedForTheWindowAnswersTheMarkAndAnImageDoesNot)
+{
+    settleFor(100);
+    framesOfOnePass();
+    ASSERT_FALSE(editor->IsRedrawPending());
+
+    // An image drawn off screen leaves the window as it was: the mark stays.
+    make(KQX::XTransform::TypeID, L"first");
+    ASSERT_TRUE(editor->IsRedrawPending());
+    wxImage image(64, 48);
+    editor->createContextForBitmap(image);
+    ASSERT_TRUE(editor->writeToBitmap(image, false));
+    EXPECT_TRUE(editor->IsRedrawPending()) << "an image is not the window's frame";
+    EXPECT_EQ(framesOfOnePass(), 1);
+
+    // The toolkit's paint, as when a closing menu uncovers the view, draws
+    // the scene as it stands: the next pass has nothing new to draw.
+    make(KQX::XTransform::TypeID, L"second");
+    ASSERT_TRUE(editor->IsRedrawPending());
+    const int framesBefore = counter.frames;
+    editor->wxWindow::Refresh(); // the window's own invalidation, not the editor's mark
+    settleUntil([&] { return counter.frames > framesBefore; });
+    ASSERT_GT(counter.frames, framesBefore) << "the paint drew a frame";
+    EXPECT_FALSE(editor->IsRedrawPending());
+    EXPECT_EQ(framesOfOnePass(), 0) << "drawn once, not again by the pass";
+
+    make(KQX::XTransform::TypeID, L"third");
+    EXPECT_TRUE(editor->IsRedrawPending()) << "a change after the paint marks again";
+    EXPECT_EQ(framesOfOnePass(), 1);
+    editor->releaseContextForBitmap(image);
 }
 
 TEST_F(ViewportEditorTest, AHiddenEditorIsMarkedByChangesButNotByTimeOrSelection)
