@@ -109,9 +109,12 @@ TEST_F(CompositeFixture, CompoundBuildsItsMembersInPlace)
 class LeafRunPlacing {
 public:
     explicit LeafRunPlacing(bool direct) { CompoundAttribute::setLeafRunPlacedDirectly(direct); }
-    ~LeafRunPlacing() { CompoundAttribute::setLeafRunPlacedDirectly(true); }
+    ~LeafRunPlacing() { CompoundAttribute::setLeafRunPlacedDirectly(m_before); }
     LeafRunPlacing(const LeafRunPlacing&) = delete;
     LeafRunPlacing& operator=(const LeafRunPlacing&) = delete;
+
+private:
+    const bool m_before = CompoundAttribute::leafRunPlacedDirectly();
 };
 
 TEST_F(CompositeFixture, CompoundPlacesItsMembersAsTheGeneralPathDoes)

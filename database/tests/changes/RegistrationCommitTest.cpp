@@ -193,13 +193,16 @@ protected:
     ~RegistrationCommitTest() override { setProductIdentity(m_productID, m_productVersion); }
 
     /// The compounds built while it lives place their leaves on the fast or
-    /// the general path; the fast one after.
+    /// the general path; as before after.
     class CompoundPath {
     public:
         explicit CompoundPath(bool fastPath) { CompoundAttribute::setLeafRunPlacedDirectly(fastPath); }
-        ~CompoundPath() { CompoundAttribute::setLeafRunPlacedDirectly(true); }
+        ~CompoundPath() { CompoundAttribute::setLeafRunPlacedDirectly(m_before); }
         CompoundPath(const CompoundPath&) = delete;
         CompoundPath& operator=(const CompoundPath&) = delete;
+
+    private:
+        const bool m_before = CompoundAttribute::leafRunPlacedDirectly();
     };
 
     /// New databases on both paths.
