@@ -4,7 +4,6 @@
 #include "database/base/Log.h"
 #include "database/base/NameUtils.h"
 #include "database/base/ObjectHeap.h"
-#include "database/base/RuntimeIDs.h"
 #include "database/attributes/Visitor.h"
 #include "database/attributes/AssignedUserdata.h"
 #include "database/attributes/CompositeAttribute.h"
@@ -53,11 +52,6 @@ void* Attribute::operator new(std::size_t size) { return allocateObject(size); }
 void* Attribute::operator new(std::size_t size, const std::nothrow_t&) noexcept { return tryAllocateObject(size); }
 
 void Attribute::operator delete(void* block, std::size_t size) noexcept { releaseObject(block, size); }
-
-Attribute::Attribute(AttributeDef* def, CompositeAttribute* parent, bool /*loading*/)
-    : m_def(def), m_parent(parent), m_runtimeID(runtimeids::next())
-{
-}
 
 Attribute::~Attribute()
 {

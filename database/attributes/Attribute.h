@@ -23,6 +23,7 @@
 #include "database/attributes/AttributeDef.h"
 #include "database/attributes/DependentPointers.h"
 #include "database/attributes/ChangeGate.h"
+#include "database/base/RuntimeIDs.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -42,7 +43,12 @@ class Attribute {
 public:
     /// Stores `def` (never null, not owned) and `parent` (the attribute is
     /// not entered into the parent's member list) and takes a runtime ID.
-    Attribute(AttributeDef* def, CompositeAttribute* parent, bool loading);
+    /// Inline: every attribute of a load is made through it, and the call
+    /// into the library for each cost about a percent of a large load.
+    Attribute(AttributeDef* def, CompositeAttribute* parent, bool /*loading*/)
+        : m_def(def), m_parent(parent), m_runtimeID(runtimeids::next())
+    {
+    }
     Attribute(const Attribute&) = delete;
     Attribute& operator=(const Attribute&) = delete;
     /// Releases the assigned userdata; touches neither parent nor database.

@@ -170,6 +170,24 @@ protected:
     /// leaves joins their run (leadingEmbeddedLeaves). Any other case takes
     /// addAttributeUnmanaged.
     void appendBuiltMember(Attribute* a);
+    /// Whether a leaf built now with this composite as parent would join
+    /// the run of built leaves: appendBuiltMember's conditions for it, but
+    /// for the member's own (checked by the caller of appendBuiltLeaf).
+    bool takesBuiltLeaves() const
+    {
+        return hasInternalFlag(ATTR_INTERNAL_MOVED) && m_staleShift == 0 && !m_builtLeavesCommitted &&
+               m_leadingLeaves == m_members.size();
+    }
+    /// appendBuiltMember's steps for an embedded leaf `a` just built with
+    /// this composite as parent while takesBuiltLeaves() holds: it joins
+    /// the run of built leaves.
+    void appendBuiltLeaf(Attribute* a)
+    {
+        a->setCachedIndex(static_cast<int>(m_members.size()));
+        m_members.push_back(a);
+        a->setInternalFlags(ATTR_INTERNAL_BUILT_LEAF);
+        ++m_leadingLeaves;
+    }
 
 private:
     friend class Attribute;

@@ -8,13 +8,15 @@
 
 namespace db {
 
+bool CompoundAttribute::s_leafRunPlacedDirectly = true;
+
 CompoundAttribute::MemberBlock CompoundAttribute::makeMemberBlock(CompoundAttributeDef& def)
 {
     const CompoundAttributeDef::MemberLayout& layout = def.memberLayout();
     MemberBlock block;
     if (layout.blockSize == 0)
         return block;
-    block.count = static_cast<unsigned>(layout.offsets.size());
+    block.count = static_cast<unsigned>(layout.members.size());
     block.listOffset = layout.blockSize;
     block.size = layout.blockSize + block.count * sizeof(Attribute*);
     block.memory = allocateObject(block.size);
@@ -45,16 +47,23 @@ CompoundAttribute::CompoundAttribute(CompoundAttributeDef* def, CompositeAttribu
     const unsigned count = block.count;
     reserveMembers(count);
     auto* memory = static_cast<unsigned char*>(m_memberBlock);
-    // appendBuiltMember counts the leading leaves as it places them.
+    // The leaves up to the first composite member join the run of built
+    // leaves directly; appendBuiltMember places the rest (and counts any
+    // leaf that still follows only built leaves).
+    bool leafRun = s_leafRunPlacedDirectly && takesBuiltLeaves();
     for (unsigned i = 0; i < count; ++i) {
-        AttributeDef* memberDef = def->getAttributeDef(i);
-        Attribute* member = memberDef->makeAttribute(this, memory + layout.offsets[i], loading);
+        const CompoundAttributeDef::MemberLayout::Member& planned = layout.members[i];
+        Attribute* member = planned.def->makeAttribute(this, memory + planned.offset, loading);
         if (!member) {
-            logError(L"CompoundAttribute: member '%s' could not be built", memberDef->getName().c_str());
+            logError(L"CompoundAttribute: member '%s' could not be built", planned.def->getName().c_str());
             continue;
         }
         member->setInternalFlags(ATTR_INTERNAL_EMBEDDED);
-        appendBuiltMember(member);
+        leafRun = leafRun && planned.leaf;
+        if (leafRun)
+            appendBuiltLeaf(member);
+        else
+            appendBuiltMember(member);
     }
 }
 

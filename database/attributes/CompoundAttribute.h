@@ -33,6 +33,13 @@ public:
                          int formatVersion) override;
     bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override;
 
+    /// Whether a compound's constructor places the leaves up to its first
+    /// composite member in their run directly (by default), or each through
+    /// appendBuiltMember as any other member: the general path, which the
+    /// tests compare the direct one with.
+    static void setLeafRunPlacedDirectly(bool on) { s_leafRunPlacedDirectly = on; }
+    static bool leafRunPlacedDirectly() { return s_leafRunPlacedDirectly; }
+
     /// The alignment and offset rounding of members inside the block.
     static constexpr std::size_t kMemberAlignment = 16;
     /// `size` rounded up to kMemberAlignment.
@@ -56,6 +63,7 @@ private:
 
     void* m_memberBlock = nullptr;
     std::size_t m_memberBlockSize = 0;
+    static bool s_leafRunPlacedDirectly;
 };
 
 } // namespace db

@@ -21,11 +21,12 @@ const CompoundAttributeDef::MemberLayout& CompoundAttributeDef::memberLayout()
     if (m_layoutVersion == memberListVersion())
         return m_layout;
     const int count = getAttributeDefCount();
-    m_layout.offsets.resize(static_cast<std::size_t>(count));
+    m_layout.members.resize(static_cast<std::size_t>(count));
     m_layout.blockSize = 0;
     for (int i = 0; i < count; ++i) {
-        m_layout.offsets[static_cast<std::size_t>(i)] = m_layout.blockSize;
-        m_layout.blockSize += CompoundAttribute::alignedMemberSize(getAttributeDef(static_cast<unsigned>(i))->getClassSize());
+        AttributeDef* def = getAttributeDef(static_cast<unsigned>(i));
+        m_layout.members[static_cast<std::size_t>(i)] = {def, m_layout.blockSize, !def->isComposite()};
+        m_layout.blockSize += CompoundAttribute::alignedMemberSize(def->getClassSize());
     }
     m_layoutVersion = memberListVersion();
     return m_layout;

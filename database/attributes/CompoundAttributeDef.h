@@ -65,13 +65,21 @@ public:
     template <typename T>
     void addPointer(const std::wstring& name, int index, int flags, int units);
 
-    /// Where a compound of this definition builds its members in its member
-    /// block (CompoundAttribute.h): member i at offsets[i], the block
-    /// `blockSize` bytes. Every compound of a large load asked each member
-    /// definition for its class size twice; the answer is kept here and
-    /// worked out again when the member list has changed since.
+    /// How a compound of this definition builds its members in its member
+    /// block (CompoundAttribute.h): member i from members[i].def at
+    /// members[i].offset, the block `blockSize` bytes; `leaf` tells a member
+    /// that is no composite (a composite definition makes composites, any
+    /// other definition leaves). Every compound of a large load asked each
+    /// member definition for its class size twice and for its kind once;
+    /// the answers are kept here and worked out again when the member list
+    /// has changed since.
     struct MemberLayout {
-        std::vector<std::size_t> offsets;
+        struct Member {
+            AttributeDef* def = nullptr;
+            std::size_t offset = 0;
+            bool leaf = false;
+        };
+        std::vector<Member> members;
         std::size_t blockSize = 0;
     };
     const MemberLayout& memberLayout();

@@ -87,6 +87,7 @@ bool ObjectHeap::addRegion() noexcept
         if (region->spare) {
             region->spare = false;
             m_carving = region->start;
+            m_carvingRegion = region.get();
             m_next = region->start;
             m_end = region->start + kRegionBytes;
             return true;
@@ -118,6 +119,7 @@ bool ObjectHeap::addRegion() noexcept
     const auto at = std::upper_bound(m_regions.begin(), m_regions.end(), region,
                                      [](const std::byte* p, const std::unique_ptr<Region>& r) { return p < r->start; });
     record->start = region;
+    m_carvingRegion = record.get();
     m_regions.insert(at, std::move(record));
     m_carving = region;
     m_next = region;
@@ -221,7 +223,7 @@ void* ObjectHeap::tryAllocate(std::size_t size) noexcept
             return nullptr;
         block = m_next;
         m_next += bytes;
-        ++regionOf(block).blocksOut;
+        ++m_carvingRegion->blocksOut;
     }
     // The rest of the class's bytes stays poisoned: an overrun is caught.
     KQDB_UNPOISON(block, size == 0 ? 1 : size);

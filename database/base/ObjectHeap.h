@@ -146,6 +146,7 @@ private:
     /// Sorted by address; a region's record stays where it is.
     std::vector<std::unique_ptr<Region>> m_regions;
     std::byte* m_carving = nullptr; ///< the start of the region being carved
+    Region* m_carvingRegion = nullptr; ///< its record, which every carved block counts in
     std::byte* m_next = nullptr;    ///< where the next block is carved
     std::byte* m_end = nullptr;     ///< the end of the region being carved
     /// The quarantine: a ring of m_quarantineCount entries from

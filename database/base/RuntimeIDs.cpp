@@ -2,25 +2,10 @@
 
 namespace db::runtimeids {
 
-namespace {
+constinit detail::Source detail::source;
 
-struct Source {
-    int nextID = 0;
-    bool on = true;
-};
+void enable(bool on) { detail::source.on = on; }
 
-Source& source()
-{
-    static Source s;
-    return s;
-}
-
-} // namespace
-
-int next() { return source().on ? source().nextID++ : -1; }
-
-void enable(bool on) { source().on = on; }
-
-void reset() { source() = Source{}; }
+void reset() { detail::source = detail::Source{}; }
 
 } // namespace db::runtimeids

@@ -3,6 +3,8 @@
 #include "database/attributes/DatabasePath.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/StringAttribute.h"
+#include "database/attributes/Vector3Attribute.h"
+#include "database/containers/AttributeArray.h"
 #include "database/nodes/Node.h"
 #include "database/nodes/NodeDef.h"
 #include "database/tests/support/TestLogger.h"
@@ -103,64 +105,120 @@ TEST_F(CompositeFixture, CompoundBuildsItsMembersInPlace)
     EXPECT_TRUE(c->isDefaultValue());
 }
 
+/// Sets CompoundAttribute::setLeafRunPlacedDirectly for a scope.
+class LeafRunPlacing {
+public:
+    explicit LeafRunPlacing(bool direct) { CompoundAttribute::setLeafRunPlacedDirectly(direct); }
+    ~LeafRunPlacing() { CompoundAttribute::setLeafRunPlacedDirectly(m_before); }
+    LeafRunPlacing(const LeafRunPlacing&) = delete;
+    LeafRunPlacing& operator=(const LeafRunPlacing&) = delete;
+
+private:
+    const bool m_before = CompoundAttribute::leafRunPlacedDirectly();
+};
+
 TEST_F(CompositeFixture, CompoundPlacesItsMembersAsTheGeneralPathDoes)
 {
-    // A compound places the members it builds through appendBuiltMember and
-    // commits its leading leaves without commitPlacement; the same members
-    // placed one by one with addAttributeUnmanaged into a bare composite,
-    // and committed the general way, must end in the same state. Both hang
-    // below a node, so that the parent node is looked up through them.
-    auto* inner = new TestCompoundDef(L"Inner");
-    inner->addFloat(L"Time", 0, 0, 0, 0.0f, -1.0f, 1.0f);
-    TestCompoundDef def;
-    def.addInt(L"Count", 0, 0, 0, 7, 0, 10);
-    def.addString(L"Label", 1, 0, 0, L"label");
-    def.addCompound(inner, 2);
-    def.addFloat(L"Weight", 3, 0, 0, 0.5f, 0.0f, 1.0f);
-    Node holder(L"Holder", nullptr, false);
-
-    std::unique_ptr<Attribute> built(def.makeAttribute(&holder, nullptr, false));
-    CompositeAttribute& compound = *built->asComposite();
-    OwningComposite general(&def, &holder);
-    for (int i = 0; i < def.getAttributeDefCount(); ++i)
-        general.addAttributeUnmanaged(def.getAttributeDef(static_cast<unsigned>(i))->makeAttribute(&general, nullptr, false));
-    ASSERT_EQ(compound.size(), general.size());
-    EXPECT_EQ(compound.leadingEmbeddedLeaves(), 2u);
-
-    const auto expectSamePlacing = [&](bool committed) {
-        for (unsigned i = 0; i < compound.size(); ++i) {
-            SCOPED_TRACE(i);
-            Attribute& fast = *compound.getAttribute(i);
-            Attribute& slow = *general.getAttribute(i);
-            EXPECT_EQ(&fast.getDef(), &slow.getDef());
-            EXPECT_EQ(fast.getParentAttribute(), &compound);
-            EXPECT_EQ(fast.getIndex(), slow.getIndex());
-            EXPECT_EQ(fast.getParentNode(), &holder);
-            EXPECT_EQ(slow.getParentNode(), &holder);
-            EXPECT_EQ(fast.getOldParentAttribute() == &compound, slow.getOldParentAttribute() == &general);
-            EXPECT_EQ(fast.getOldParentAttribute() == &compound, committed);
-            EXPECT_EQ(fast.isPlacedSinceCommit(), slow.isPlacedSinceCommit());
-            EXPECT_NE(fast.isPlacedSinceCommit(), committed);
-            // The built leaves are answered for by the compound; the others
-            // carry their own marks.
-            if (i >= compound.leadingEmbeddedLeaves()) {
-                for (int flag : {ATTR_INTERNAL_MOVED, ATTR_INTERNAL_LISTED_MOVED})
-                    EXPECT_EQ(fast.hasInternalFlag(flag), slow.hasInternalFlag(flag)) << flag;
-            }
-        }
-        // The nested compound's own member, committed through the walk.
-        Attribute& fastTime = *compound.getAttribute(2)->asComposite()->getAttribute(0);
-        Attribute& slowTime = *general.getAttribute(2)->asComposite()->getAttribute(0);
-        EXPECT_EQ(fastTime.isPlacedSinceCommit(), slowTime.isPlacedSinceCommit());
-        EXPECT_EQ(fastTime.getOldParentAttribute() != nullptr, slowTime.getOldParentAttribute() != nullptr);
+    // A compound places the leaves it builds up to its first composite
+    // member straight into their run, the others through appendBuiltMember
+    // (each through appendBuiltMember with setLeafRunPlacedDirectly(false)),
+    // and commits its leading leaves without commitPlacement; the same
+    // members placed one by one with addAttributeUnmanaged into a bare
+    // composite, and committed the general way, must end in the same state.
+    // Both hang below a node, so that the parent node is looked up through
+    // them. The shapes: leaves around a nested compound, a composite first,
+    // leaves only, and a member array between leaves.
+    const auto innerDef = [] {
+        auto* inner = new TestCompoundDef(L"Inner");
+        inner->addFloat(L"Time", 0, 0, 0, 0.0f, -1.0f, 1.0f);
+        return inner;
     };
-    expectSamePlacing(false);
+    TestCompoundDef around;
+    around.addInt(L"Count", 0, 0, 0, 7, 0, 10);
+    around.addString(L"Label", 1, 0, 0, L"label");
+    around.addCompound(innerDef(), 2);
+    around.addFloat(L"Weight", 3, 0, 0, 0.5f, 0.0f, 1.0f);
+    TestCompoundDef compositeFirst;
+    compositeFirst.addCompound(innerDef(), 0);
+    compositeFirst.addInt(L"Count", 1, 0, 0, 7, 0, 10);
+    TestCompoundDef leavesOnly;
+    leavesOnly.addInt(L"Count", 0, 0, 0, 7, 0, 10);
+    leavesOnly.addVector3(L"Offset", 1, 0, 0, KQP::Vector3(1.0f, 2.0f, 3.0f));
+    leavesOnly.addFloatArray(L"Ratios", 2, 0, 0, 0.0f, -1.0f, 1.0f);
+    TestCompoundDef arrayBetween;
+    arrayBetween.addInt(L"Count", 0, 0, 0, 7, 0, 10);
+    arrayBetween.addAttributeDef(new AttributeArrayDef(L"Keys", innerDef(), 0, 0, false), 1);
+    arrayBetween.addString(L"Label", 2, 0, 0, L"label");
+    const struct {
+        const char* name;
+        TestCompoundDef& def;
+        unsigned leadingLeaves;
+    } shapes[] = {
+        {"leaves around a compound", around, 2},
+        {"a composite first", compositeFirst, 0},
+        {"leaves only", leavesOnly, 3},
+        {"an array between leaves", arrayBetween, 1},
+    };
+    for (const auto& shape : shapes) {
+        for (const bool direct : {true, false}) {
+            SCOPED_TRACE(std::string(shape.name) + (direct ? ", run placed directly" : ", one by one"));
+            TestCompoundDef& def = shape.def;
+            Node holder(L"Holder", nullptr, false);
+            std::unique_ptr<Attribute> built;
+            {
+                const LeafRunPlacing placing(direct);
+                built.reset(def.makeAttribute(&holder, nullptr, false));
+            }
+            CompositeAttribute& compound = *built->asComposite();
+            OwningComposite general(&def, &holder);
+            for (int i = 0; i < def.getAttributeDefCount(); ++i)
+                general.addAttributeUnmanaged(
+                    def.getAttributeDef(static_cast<unsigned>(i))->makeAttribute(&general, nullptr, false));
+            ASSERT_EQ(compound.size(), general.size());
+            EXPECT_EQ(compound.leadingEmbeddedLeaves(), shape.leadingLeaves);
 
-    expectSameMovedMembers(compound, general);
+            const auto expectSamePlacing = [&](bool committed) {
+                for (unsigned i = 0; i < compound.size(); ++i) {
+                    SCOPED_TRACE(i);
+                    Attribute& fast = *compound.getAttribute(i);
+                    Attribute& slow = *general.getAttribute(i);
+                    EXPECT_EQ(&fast.getDef(), &slow.getDef());
+                    EXPECT_EQ(fast.getParentAttribute(), &compound);
+                    EXPECT_EQ(fast.getIndex(), slow.getIndex());
+                    EXPECT_EQ(fast.getParentNode(), &holder);
+                    EXPECT_EQ(slow.getParentNode(), &holder);
+                    EXPECT_EQ(fast.getOldParentAttribute() == &compound, slow.getOldParentAttribute() == &general);
+                    EXPECT_EQ(fast.getOldParentAttribute() == &compound, committed);
+                    EXPECT_EQ(fast.isPlacedSinceCommit(), slow.isPlacedSinceCommit());
+                    EXPECT_NE(fast.isPlacedSinceCommit(), committed);
+                    EXPECT_TRUE(fast.isEmbedded());
+                    // The built leaves are answered for by the compound; the
+                    // others carry their own marks.
+                    const bool inRun = i < compound.leadingEmbeddedLeaves();
+                    EXPECT_EQ(fast.hasInternalFlag(ATTR_INTERNAL_BUILT_LEAF), inRun);
+                    if (!inRun) {
+                        for (int flag : {ATTR_INTERNAL_MOVED, ATTR_INTERNAL_LISTED_MOVED})
+                            EXPECT_EQ(fast.hasInternalFlag(flag), slow.hasInternalFlag(flag)) << flag;
+                    }
+                    // A nested compound's own member, committed through the walk.
+                    if (CompositeAttribute* nested = fast.asCompound()) {
+                        Attribute& fastTime = *nested->getAttribute(0);
+                        Attribute& slowTime = *slow.asComposite()->getAttribute(0);
+                        EXPECT_EQ(fastTime.isPlacedSinceCommit(), slowTime.isPlacedSinceCommit());
+                        EXPECT_EQ(fastTime.getOldParentAttribute() != nullptr,
+                                  slowTime.getOldParentAttribute() != nullptr);
+                    }
+                }
+            };
+            expectSamePlacing(false);
 
-    compound.commitPlacement();
-    general.commitPlacement();
-    expectSamePlacing(true);
+            expectSameMovedMembers(compound, general);
+
+            compound.commitPlacement();
+            general.commitPlacement();
+            expectSamePlacing(true);
+        }
+    }
 }
 
 TEST_F(CompositeFixture, BuiltLeavesLeavingTheirRunTakeThePlacementOfTheGeneralPath)

@@ -2,12 +2,16 @@
 // as it registers, or, with setPlacementsCommittedAtRegistration(false), by
 // the walk at the block's end; its attributes enter the runtime-ID table in
 // one pass after the walk, or, with setSubtreesRegisteredInOnePass(false),
-// one by one as the walk enters them. The two paths must agree on what
+// one by one as the walk enters them; a compound built on the way places
+// its leading leaves in their run directly, or, with
+// CompoundAttribute::setLeafRunPlacedDirectly(false), one by one as its
+// other members. The two paths must agree on what
 // every attribute answers inside the block, on what observers hear, on the
 // registrations, on the database after each step and on undo and redo, for
 // loads and imports of binary and XML documents and for edits of the added
 // subtree in the block that added it.
 
+#include "database/attributes/CompoundAttribute.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/attributes/StringAttribute.h"
@@ -188,10 +192,24 @@ protected:
     }
     ~RegistrationCommitTest() override { setProductIdentity(m_productID, m_productVersion); }
 
+    /// The compounds built while it lives place their leaves on the fast or
+    /// the general path; as before after.
+    class CompoundPath {
+    public:
+        explicit CompoundPath(bool fastPath) { CompoundAttribute::setLeafRunPlacedDirectly(fastPath); }
+        ~CompoundPath() { CompoundAttribute::setLeafRunPlacedDirectly(m_before); }
+        CompoundPath(const CompoundPath&) = delete;
+        CompoundPath& operator=(const CompoundPath&) = delete;
+
+    private:
+        const bool m_before = CompoundAttribute::leafRunPlacedDirectly();
+    };
+
     /// New databases on both paths.
     void makeSides()
     {
         fast = std::make_unique<Side>(def, types, true);
+        const CompoundPath generalPath(false);
         general = std::make_unique<Side>(def, types, false);
     }
 
@@ -200,7 +218,10 @@ protected:
     {
         SCOPED_TRACE(what);
         const bool fastOK = step(fast->database);
-        const bool generalOK = step(general->database);
+        const bool generalOK = [&] {
+            const CompoundPath generalPath(false);
+            return step(general->database);
+        }();
         EXPECT_EQ(fastOK, generalOK);
         EXPECT_EQ(fast->heard.reports, general->heard.reports);
         const std::string state = snapshot(fast->database);
