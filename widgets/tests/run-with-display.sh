@@ -5,9 +5,11 @@
 # display number itself (-displayfd), so parallel starts cannot collide.
 # Key auto-repeat is off (-r): on a loaded machine the server can see a typed
 # key's release more than the repeat delay after its press and type it twice.
+# KALVORA_TEST_SCREEN sets the screen's size (default 1280x1024): the tests
+# must pass at 1920x1200 too.
 set -u
 ready=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r 3>"$ready" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${KALVORA_TEST_SCREEN:-1280x1024}x24" -nolisten tcp -r 3>"$ready" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready"' EXIT
 for _ in $(seq 200); do

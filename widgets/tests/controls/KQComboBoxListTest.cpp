@@ -95,7 +95,8 @@ TEST_F(KQComboBoxListTest, PlacementTakesTheRoomierSideAndKeepsInsideTheDisplay)
 {
     const int line = list->getLineHeight();
     ASSERT_GT(line, 0);
-    const int screen = wxScreenDC().GetSize().y;
+    const wxSize display = wxScreenDC().GetSize();
+    const int screen = display.y;
     const int comboHeight = combo->GetSize().y;
     fill(60);
     // Where the list opens for a point under the combo, and how many rows
@@ -129,10 +130,10 @@ TEST_F(KQComboBoxListTest, PlacementTakesTheRoomierSideAndKeepsInsideTheDisplay)
     // A list wider than the room right of the point moves left to fit.
     combo->clear();
     combo->addString(wxString('W', 60));
-    list->expand(1270, 100);
+    list->expand(display.x - 10, 100);
     const wxRect rect = list->GetRect();
     EXPECT_GT(rect.width, 160);
-    EXPECT_EQ(rect.x + rect.width, 1280);
+    EXPECT_EQ(rect.x + rect.width, display.x);
 }
 
 TEST_F(KQComboBoxListTest, RowsWidthAndTheScrollBarFollowTheEntries)
