@@ -4,6 +4,8 @@
 #include "simulation/XSimulationEngine.h"
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace KQXSimulation {
 
@@ -12,6 +14,80 @@ XSimulationController::XSimulationController(XSimulationCharacter& character, co
     : m_character(character), m_joint(joint), m_jointLimit(joint.PhysicsJointLimit()),
       m_constraint(joint.PhysicsConstraint(constraintIndex))
 {
+}
+
+namespace {
+
+bool g_readsBound = true;
+
+/// An attribute a step reads: the handle's accessor (by index) for the
+/// kept handles, and its name for the general path, which looks it up as a
+/// script would.
+template <class Object>
+struct ReadOf {
+    KQX::XAttribute (Object::*accessor)() const;
+    const wchar_t* name;
+};
+using ConstraintRead = ReadOf<KQX::XPhysicsConstraint>;
+using JointRead = ReadOf<KQX::XPhysicsJoint>;
+
+/// The constraint's, in the order of XSimulationController::Read.
+const ConstraintRead ConstraintReads[] = {
+    {&KQX::XPhysicsConstraint::ConstraintMode, L"ConstraintMode"},
+    {&KQX::XPhysicsConstraint::ConstraintEnabled, L"ConstraintEnabled"},
+    {&KQX::XPhysicsConstraint::TargetOutputMatrix, L"TargetOutputMatrix"},
+    {&KQX::XPhysicsConstraint::WorkingRotationX, L"WorkingRotationX"},
+    {&KQX::XPhysicsConstraint::WorkingRotationY, L"WorkingRotationY"},
+    {&KQX::XPhysicsConstraint::WorkingRotationZ, L"WorkingRotationZ"},
+    {&KQX::XPhysicsConstraint::TranslationXActive, L"TranslationXActive"},
+    {&KQX::XPhysicsConstraint::TranslationYActive, L"TranslationYActive"},
+    {&KQX::XPhysicsConstraint::TranslationZActive, L"TranslationZActive"},
+    {&KQX::XPhysicsConstraint::RotationXActive, L"RotationXActive"},
+    {&KQX::XPhysicsConstraint::RotationYActive, L"RotationYActive"},
+    {&KQX::XPhysicsConstraint::RotationZActive, L"RotationZActive"},
+    {&KQX::XPhysicsConstraint::TranslationStiffness, L"TranslationSpring"},
+    {&KQX::XPhysicsConstraint::RotationStiffness, L"RotationSpring"},
+    {&KQX::XPhysicsConstraint::TranslationDamping, L"TranslationDamping"},
+    {&KQX::XPhysicsConstraint::RotationDamping, L"RotationDamping"},
+    {&KQX::XPhysicsConstraint::ForceLimit, L"ForceLimit"},
+    {&KQX::XPhysicsConstraint::TorqueLimit, L"TorqueLimit"},
+    {&KQX::XPhysicsConstraint::SpeedMultiplier, L"SpeedMultiplier"},
+    {&KQX::XPhysicsConstraint::SpeedLimit, L"SpeedLimit"},
+    {&KQX::XPhysicsConstraint::RelativeSpeedLimit, L"RelativeSpeedLimit"},
+};
+/// The joint's, from XSimulationController::DriveEnabledRead on.
+const JointRead JointReads[] = {
+    {&KQX::XPhysicsJoint::DriveEnabled, L"DriveEnabled"},
+    {&KQX::XPhysicsJoint::DriveOutputMatrix, L"DriveOutputMatrix"},
+};
+
+} // namespace
+
+bool XSimulationController::SetReadsBound(bool on) { return std::exchange(g_readsBound, on); }
+
+const KQX::XAttribute& XSimulationController::read(Read which) const
+{
+    if (!g_readsBound) {
+        m_reads[which] = which < ConstraintReadCount ? m_constraint.Attribute(ConstraintReads[which].name)
+                                                     : m_joint.Attribute(JointReads[which - ConstraintReadCount].name);
+        m_readsBoundAt = 0;
+    } else if (m_readsBoundAt != KQX::XAttribute::RelationsStamp()) {
+        bindReads();
+    }
+    return m_reads[which];
+}
+
+void XSimulationController::bindReads() const
+{
+    static_assert(std::size(ConstraintReads) == ConstraintReadCount);
+    static_assert(std::size(JointReads) == ReadCount - ConstraintReadCount);
+    // Nothing is asked of an invalid handle, which would log every look-up.
+    const bool constraint = m_constraint.IsValid(), joint = m_joint.IsValid();
+    for (std::size_t i = 0; i < ConstraintReadCount; ++i)
+        m_reads[i] = constraint ? (m_constraint.*ConstraintReads[i].accessor)() : KQX::XAttribute();
+    for (std::size_t i = ConstraintReadCount; i < ReadCount; ++i)
+        m_reads[i] = joint ? (m_joint.*JointReads[i - ConstraintReadCount].accessor)() : KQX::XAttribute();
+    m_readsBoundAt = KQX::XAttribute::RelationsStamp();
 }
 
 void XSimulationController::Initialize()
@@ -37,7 +113,7 @@ void XSimulationController::PreStep(float timeStep)
 void XSimulationController::ListReads(std::vector<db::Attribute*>& reads) const
 {
     if (m_constraint.IsValid())
-        reads.push_back(m_constraint.TargetOutputMatrix().getAttribute());
+        reads.push_back(read(TargetRead).getAttribute());
 }
 
 namespace {
@@ -76,55 +152,50 @@ void XSimulationController::setControllerTarget()
     if (!m_constraint.IsValid())
         return;
     prepareReads(m_character);
-    doSetControllerWorldTargetFrame(m_constraint.TargetOutputMatrix().Matrix());
+    doSetControllerWorldTargetFrame(read(TargetRead).Matrix());
 }
 
 void XSimulationController::setControllerParameters()
 {
     if (!m_constraint.IsValid())
         return;
-    const KQP::Matrix34 frame =
-        DriveFrame(m_constraint.WorkingRotationX().Float(), m_constraint.WorkingRotationY().Float(),
-                   m_constraint.WorkingRotationZ().Float());
-    doSetControllerDriveFrame(frame, m_constraint.TranslationXActive().Boolean(),
-                              m_constraint.TranslationYActive().Boolean(), m_constraint.TranslationZActive().Boolean(),
-                              m_constraint.RotationXActive().Boolean(), m_constraint.RotationYActive().Boolean(),
-                              m_constraint.RotationZActive().Boolean());
+    const KQP::Matrix34 frame = DriveFrame(read(WorkingRotationXRead).Float(), read(WorkingRotationYRead).Float(),
+                                           read(WorkingRotationZRead).Float());
+    doSetControllerDriveFrame(frame, read(TranslationXActiveRead).Boolean(), read(TranslationYActiveRead).Boolean(),
+                              read(TranslationZActiveRead).Boolean(), read(RotationXActiveRead).Boolean(),
+                              read(RotationYActiveRead).Boolean(), read(RotationZActiveRead).Boolean());
 }
 
 bool XSimulationController::constraintSelects(XConstraintMode mode) const
 {
-    return m_constraint.IsValid() && m_constraint.ConstraintMode().Enumeration() == mode &&
-           m_constraint.ConstraintEnabled().Boolean();
+    return m_constraint.IsValid() && read(ModeRead).Enumeration() == mode && read(EnabledRead).Boolean();
 }
 
 void XForceController::setControllerParameters()
 {
     XSimulationController::setControllerParameters();
-    const KQX::XPhysicsConstraint& constraint = Constraint();
-    if (!constraint.IsValid())
+    if (!Constraint().IsValid())
         return;
-    setStrength(constraint.TranslationStiffness().Float(), constraint.RotationStiffness().Float());
-    setResistance(constraint.TranslationDamping().Float(), constraint.RotationDamping().Float());
-    setMaximumForce(constraint.ForceLimit().Float(), constraint.TorqueLimit().Float());
+    setStrength(read(TranslationStiffnessRead).Float(), read(RotationStiffnessRead).Float());
+    setResistance(read(TranslationDampingRead).Float(), read(RotationDampingRead).Float());
+    setMaximumForce(read(ForceLimitRead).Float(), read(TorqueLimitRead).Float());
 }
 
 void XVelocityController::setControllerParameters()
 {
     XSimulationController::setControllerParameters();
-    const KQX::XPhysicsConstraint& constraint = Constraint();
-    if (!constraint.IsValid() || constraint.ConstraintMode().Enumeration() != VelocityConstraintMode)
+    if (!Constraint().IsValid() || read(ModeRead).Enumeration() != VelocityConstraintMode)
         return;
-    setVelocityWeight(constraint.SpeedMultiplier().Float());
-    setAbsoluteVelocityLimit(constraint.SpeedLimit().Float());
-    setRelativeVelocityLimit(constraint.RelativeSpeedLimit().Float());
+    setVelocityWeight(read(SpeedMultiplierRead).Float());
+    setAbsoluteVelocityLimit(read(SpeedLimitRead).Float());
+    setRelativeVelocityLimit(read(RelativeSpeedLimitRead).Float());
 }
 
-bool XActiveAnimationController::selected() const { return PhysicsJoint().DriveEnabled().Boolean(); }
+bool XActiveAnimationController::selected() const { return read(DriveEnabledRead).Boolean(); }
 
 void XActiveAnimationController::ListReads(std::vector<db::Attribute*>& reads) const
 {
-    reads.push_back(PhysicsJoint().DriveOutputMatrix().getAttribute());
+    reads.push_back(read(DriveOutputRead).getAttribute());
 }
 
 void XActiveAnimationController::doPreStep(float)
@@ -133,7 +204,7 @@ void XActiveAnimationController::doPreStep(float)
         return;
     prepareReads(Character());
     const KQX::XMatrix resting = Character().JointLocalRestingTransform(PhysicsJoint());
-    const KQX::XMatrix animated = PhysicsJoint().DriveOutputMatrix().Matrix();
+    const KQX::XMatrix animated = read(DriveOutputRead).Matrix();
     KQX::XMatrix local = KQX::XMatrix::MatrixTransformToLocalSpace(animated, resting);
     local.Orthonormalize();
     local.SetTranslation(0.0f, 0.0f, 0.0f);

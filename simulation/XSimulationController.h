@@ -24,6 +24,11 @@
 /// (XSimulationEngine::SetReadsScheduled). A concrete controller calls
 /// Initialize from its own constructor, once it is complete.
 ///
+/// The attributes a step reads are found once and kept as handles, found
+/// again when the scene's relations changed (XAttribute::RelationsStamp);
+/// their values are still read at every step. SetReadsBound(false) gives
+/// the general path, each looked up at every read.
+///
 /// Owned by the concrete character that made it (XSimulationCharacter);
 /// holds handles only. GUI thread only.
 
@@ -31,6 +36,9 @@
 #include "core/values/XMatrix.h"
 #include "numerics/Math3D.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace db {
@@ -83,6 +91,11 @@ public:
     /// translation, axis rows the columns of Rz(z)·Ry(y)·Rx(x).
     static KQP::Matrix34 DriveFrame(float x, float y, float z);
 
+    /// Tests: whether the attributes a step reads are kept as handles
+    /// (true, the default) or looked up at every read. Answers the setting
+    /// it replaces.
+    static bool SetReadsBound(bool on);
+
 protected:
     /// True when the switches select the controller now (read afresh).
     virtual bool selected() const { return false; }
@@ -113,11 +126,50 @@ protected:
     /// True when the constraint is valid, in `mode` and enabled.
     bool constraintSelects(XConstraintMode mode) const;
 
+    /// The attributes a step reads: the constraint's, then the joint's.
+    enum Read : std::size_t {
+        ModeRead,
+        EnabledRead,
+        TargetRead,
+        WorkingRotationXRead,
+        WorkingRotationYRead,
+        WorkingRotationZRead,
+        TranslationXActiveRead,
+        TranslationYActiveRead,
+        TranslationZActiveRead,
+        RotationXActiveRead,
+        RotationYActiveRead,
+        RotationZActiveRead,
+        TranslationStiffnessRead,
+        RotationStiffnessRead,
+        TranslationDampingRead,
+        RotationDampingRead,
+        ForceLimitRead,
+        TorqueLimitRead,
+        SpeedMultiplierRead,
+        SpeedLimitRead,
+        RelativeSpeedLimitRead,
+        ConstraintReadCount,
+        DriveEnabledRead = ConstraintReadCount,
+        DriveOutputRead,
+        ReadCount
+    };
+    /// The attribute `which` of the constraint or the joint (kept, or
+    /// looked up: SetReadsBound); valid until the next read.
+    const KQX::XAttribute& read(Read which) const;
+
 private:
+    /// Finds every attribute of `m_reads` again.
+    void bindReads() const;
+
     XSimulationCharacter& m_character;
     KQX::XPhysicsJoint m_joint;
     KQX::XPhysicsJointLimit m_jointLimit;
     KQX::XPhysicsConstraint m_constraint;
+    /// The attributes found, and the relations stamp they were found at
+    /// (0: never).
+    mutable std::array<KQX::XAttribute, ReadCount> m_reads;
+    mutable std::uint64_t m_readsBoundAt = 0;
 };
 
 /// Drives by force: a spring and damper with force and torque limits.

@@ -2,11 +2,14 @@
 
 #include "core/animation/XAnimation.h"
 #include "core/animation/XKeyframe.h"
+#include "core/objects/XAttributeValueKinds.h"
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
+#include "database/attributes/CompositeAttribute.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include <cmath>
+#include <utility>
 
 namespace KQX {
 
@@ -16,10 +19,23 @@ enum KeyedRotation { QuaternionKeys = 0, EulerKeys = 1 };
 constexpr std::size_t TranslationCurves = 0;
 constexpr std::size_t RotationCurves = 3;
 
+bool g_writeThroughHandles = false;
+
 /// Key `index` exists in the key array.
 bool hasKeyAt(const XAttribute& keys, int index) { return index >= 0 && index < keys.ArraySize(); }
 
+/// What XAttribute::SetFloat does for an attribute of `owner` (the curve
+/// that holds it), without finding the owner again for every value: the
+/// owner's editability is asked here.
+void setFloatOf(const XObject& owner, db::Attribute* attribute, float value, int index)
+{
+    if (attribute && owner.IsEditable())
+        valuekinds::write<valuekinds::FloatKind>(*attribute, value, index);
+}
+
 } // namespace
+
+bool XTransformKeyWriter::SetWritesThroughHandles(bool on) { return std::exchange(g_writeThroughHandles, on); }
 
 XTransformKeyWriter::XTransformKeyWriter(const XTransform& transform) : m_transform(transform) {}
 
@@ -65,10 +81,16 @@ bool XTransformKeyWriter::SetRotationKeyframe(const XVector3& angles, int index)
             return false;
         XQuaternion q;
         q.SetRotationEulerAngles(angles);
+        const float members[XKeyframe::QuaternionMembers] = {q.X(), q.Y(), q.Z(), q.W()};
+        if (!g_writeThroughHandles)
+            if (db::CompositeAttribute* key = quaternionKey(index)) {
+                for (int member = 0; member < XKeyframe::QuaternionMembers; ++member)
+                    setFloatOf(m_curves[RotationCurves], key->getAttribute(unsigned(member)), members[member], 0);
+                return true;
+            }
         // The members by index (X, Y, Z, W): looking each up by name cost
         // more than its write.
         const XAttribute key = m_quaternionKeys.Attribute(index);
-        const float members[XKeyframe::QuaternionMembers] = {q.X(), q.Y(), q.Z(), q.W()};
         for (int member = 0; member < XKeyframe::QuaternionMembers; ++member)
             key.Attribute(member).SetFloat(members[member]);
         return true;
@@ -81,10 +103,25 @@ bool XTransformKeyWriter::setAxisKeys(std::size_t firstCurve, const XVector3& va
     for (std::size_t axis = 0; axis < 3; ++axis)
         if (!hasKeyAt(m_values[firstCurve + axis], index))
             return false;
-    m_values[firstCurve + 0].SetFloat(value.X(), index);
-    m_values[firstCurve + 1].SetFloat(value.Y(), index);
-    m_values[firstCurve + 2].SetFloat(value.Z(), index);
+    const float values[3] = {value.X(), value.Y(), value.Z()};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        XAttribute& keys = m_values[firstCurve + axis];
+        if (g_writeThroughHandles)
+            keys.SetFloat(values[axis], index);
+        else
+            setFloatOf(m_curves[firstCurve + axis], keys.getAttribute(), values[axis], index);
+    }
     return true;
+}
+
+db::CompositeAttribute* XTransformKeyWriter::quaternionKey(int index) const
+{
+    db::Attribute* keys = m_quaternionKeys.getAttribute();
+    db::CompositeAttribute* array = keys ? keys->asComposite() : nullptr;
+    db::Attribute* key = array ? array->getAttribute(unsigned(index)) : nullptr;
+    db::CompositeAttribute* members = key ? key->asComposite() : nullptr;
+    // A key of another shape takes the handles' way, which reports it.
+    return members && members->getAttributeCount() >= unsigned(XKeyframe::QuaternionMembers) ? members : nullptr;
 }
 
 bool XTransformKeyWriter::KeysAt(int index, float time, float tolerance)

@@ -13,6 +13,13 @@
 /// attribute added, removed or replaced). Key counts and the rotation
 /// interpolation are read at every write, so writes answer exactly what the
 /// handle's setters answer.
+///
+/// The values are written into the database's attributes as
+/// XAttribute::SetFloat writes them (the same notifications, reports and
+/// undo records), with the curve's editability asked once per write rather
+/// than the owner found again for every value and a handle bound for every
+/// quaternion member. SetWritesThroughHandles(true) gives the handles' way,
+/// the reference of the agreement tests.
 
 #include "core/objects/XAttribute.h"
 #include "core/objects/XTransform.h"
@@ -20,6 +27,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+namespace db {
+class CompositeAttribute;
+}
 
 namespace KQX {
 
@@ -42,12 +53,18 @@ public:
 
     const XTransform& Transform() const { return m_transform; }
 
+    /// Tests: write every value through an attribute handle (the general
+    /// path) while true. Answers the setting it replaces.
+    static bool SetWritesThroughHandles(bool on);
+
 private:
     /// Finds the curves again when the structure changed since.
     void bindIfStale();
     /// Writes X, Y, Z into key `index` of the three curves from
     /// `firstCurve` on; false, writing nothing, when one lacks that key.
     bool setAxisKeys(std::size_t firstCurve, const XVector3& value, int index);
+    /// The quaternion key `index` with its four members, or null.
+    db::CompositeAttribute* quaternionKey(int index) const;
 
     XTransform m_transform;
     std::uint64_t m_boundAt = 0;

@@ -191,6 +191,45 @@ TEST_F(TransformKeyingTest, AKeptWriterFollowsReplacedCurvesAndTheInterpolation)
                   curve((other.*channel)()).KeyframeOutputValues().Float(4));
 }
 
+// A writer writes into the curves' attributes itself, as the handles'
+// setters would: a curve that cannot be edited (a read-only scene) keeps
+// its keys, and the answers are the handles' answers.
+TEST_F(TransformKeyingTest, AWriterLeavesTheKeysOfCurvesThatCannotBeEditedAsTheHandlesDo)
+{
+    setRange(0.0f, 1.0f);
+    for (const int interpolation : {kQuaternion, kEuler})
+        for (const bool throughHandles : {false, true}) {
+            SCOPED_TRACE(interpolation * 2 + int(throughHandles));
+            const bool saved = XTransformKeyWriter::SetWritesThroughHandles(throughHandles);
+            XTransform t = transform(interpolation);
+            t.InitializeAnimation(10.0f);
+            const auto keysAt3 = [&] {
+                std::vector<float> keys;
+                for (XAttribute (XTransform::*channel)() const :
+                     {&XTransform::TranslationX, &XTransform::TranslationY, &XTransform::TranslationZ,
+                      &XTransform::RotationX, &XTransform::RotationY, &XTransform::RotationZ}) {
+                    const XAnimation keyed = curve((t.*channel)());
+                    keys.push_back(keyed.KeyframeOutputValues().Float(3));
+                    for (int member = 0; member < XKeyframe::QuaternionMembers; ++member)
+                        keys.push_back(keyed.KeyframeOutputValuesQuat().Attribute(3).Attribute(member).Float());
+                }
+                return keys;
+            };
+            const std::vector<float> before = keysAt3();
+            XTransformKeyWriter writer(t);
+            const XSceneMode mode = scene().SceneMode();
+            scene().SetSceneMode(ReadOnlyMode);
+            EXPECT_TRUE(writer.SetTranslationKeyframe(XVector3(4, 5, 6), 3)) << "the handles' answer";
+            EXPECT_TRUE(writer.SetRotationKeyframe(XVector3(0.4f, 0.5f, 0.6f), 3));
+            scene().SetSceneMode(mode);
+            EXPECT_EQ(keysAt3(), before) << "nothing written";
+            EXPECT_TRUE(writer.SetTranslationKeyframe(XVector3(4, 5, 6), 3));
+            EXPECT_TRUE(writer.SetRotationKeyframe(XVector3(0.4f, 0.5f, 0.6f), 3));
+            EXPECT_NE(keysAt3(), before) << "written once editable";
+            XTransformKeyWriter::SetWritesThroughHandles(saved);
+        }
+}
+
 TEST_F(TransformKeyingTest, ClearAnimationRemovesTranslationAndRotationOnly)
 {
     XTransform t = transform();

@@ -7,8 +7,11 @@
 
 #include "core/animation/XAnimation.h"
 #include "core/animation/XKeyframe.h"
+#include "core/application/XObservers.h"
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
+#include "core/objects/XTransformKeyWriter.h"
+#include "database/changes/ChangeSet.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace KQXSimulation::test::RagdollTest {
@@ -465,6 +469,127 @@ TEST_F(RagdollTest, ScheduledReadsAndIdleControllersWriteTheKeysOfReadingEveryth
     for (std::size_t i = 0; i < scheduled.size(); ++i)
         largest = std::max(largest, std::fabs(scheduled[i] - general[i]));
     EXPECT_LE(largest, 1e-6f) << "the same poses, within the rounding of a float";
+}
+
+/// Every report the scene's observers hear, in order: each changed
+/// attribute and node by name as listed, then whether it was transient.
+class HeardReports : public KQX::XSceneObserver {
+public:
+    void OnSceneChanged(const KQX::XSceneChange& change, bool transient) override
+    {
+        for (db::Attribute* attribute : change.Changes().ChangedAttributes()) {
+            std::wstring path;
+            attribute->getLocalPathName(path);
+            const db::Node* node = attribute->getParentNode();
+            lines.push_back((node ? node->getName() : std::wstring(L"?")) + L"." + path);
+        }
+        for (db::Node* node : change.Changes().ChangedNodes())
+            lines.push_back(L"node " + node->getName());
+        lines.emplace_back(transient ? L"(transient)" : L"(final)");
+    }
+    std::vector<std::wstring> lines;
+};
+
+// The state capture writes its keys into the database's attributes without
+// a handle per value, and the controllers keep the attributes a step reads
+// as handles found once: a run of a ragdoll with drives (a joint with a
+// pre- and post-rotation as a rig's joints have, one keyed in Euler angles,
+// an animated drive, modes and gains switched during the run, a stiffness
+// animated midway, which changes the scene's relations) writes, bit for bit,
+// the keys of writing every value through a handle and looking every read
+// up, leaves the same scene, is heard in the same reports, and is undone
+// and redone the same.
+TEST_F(RagdollTest, KeysWrittenDirectlyAndReadsKeptAgreeBitForBitWithTheHandlesWay)
+{
+    const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
+    ragdoll.enableConstraints(scene(), 1000.0f);
+    const std::size_t rigged = 20 + 1, euler = 30 + 1, driven = 20 + 2;
+    {
+        KQX::XChangeBlock block(scene(), L"rig");
+        KQX::XPhysicsJoint joint = ragdoll.physics[rigged];
+        joint.SetPreRotationEulerAngles(KQX::XVector3(0.2f, 0.1f, -0.3f));
+        joint.SetPostRotationEulerAngles(KQX::XVector3(-0.1f, 0.0f, 0.25f));
+        KQX::XAttribute(ragdoll.physics[euler].RotationInterpolation()).SetEnumeration(1);
+        KQX::XTransform target(scene().CreateObject(KQX::XTransform::TypeID));
+        target.SetTranslation(ragdoll.physics[driven].WorldTranslation());
+        KQX::XAnimation bend = KQX::XAttribute(target.RotationZ()).CreateAnimation();
+        bend.SetKeyframe(0.0f, 0.0f);
+        bend.SetKeyframe(1.0f, 0.5f);
+        KQX::XPhysicsJoint drive = ragdoll.physics[driven];
+        drive.DriveInputMatrix().ConnectInputTo(target.WorldMatrix());
+        drive.DriveEnabled().SetBoolean(true);
+        drive.DriveSwingStiffness().SetFloat(200.0f);
+        drive.DriveTwistStiffness().SetFloat(200.0f);
+    }
+    const std::vector<float> before = keysOf(ragdoll);
+    const auto switchAt = [&](int frame) {
+        for (std::size_t i = 0; i < ragdoll.physics.size(); ++i) {
+            const KQX::XPhysicsConstraint constraint = ragdoll.physics[i].PhysicsConstraint(0);
+            if (!constraint.IsValid())
+                continue;
+            if (i % 3 == 0 && (frame == 10 || frame == 30))
+                KQX::XAttribute(constraint.ConstraintMode()).SetEnumeration(frame == 10 ? 1 : 0);
+            if (i % 3 == 1 && frame == 15)
+                KQX::XAttribute(constraint.RotationStiffness()).SetFloat(300.0f);
+            if (i % 3 == 2 && frame == 20) {
+                KQX::XAnimation softer = KQX::XAttribute(constraint.TranslationStiffness()).CreateAnimation();
+                softer.SetKeyframe(0.0f, 1000.0f);
+                softer.SetKeyframe(1.0f, 200.0f);
+            }
+        }
+    };
+    struct Outcome {
+        std::vector<float> keys, undone, redone, worlds;
+        std::vector<std::wstring> reports;
+        /// The keys of the Euler joint's rotation X curve.
+        int eulerKeys = 0;
+    };
+    const auto aRun = [&](bool direct) {
+        const bool handles = KQX::XTransformKeyWriter::SetWritesThroughHandles(!direct);
+        const bool bound = XSimulationController::SetReadsBound(direct);
+        HeardReports heard;
+        app().AddSceneObserver(&heard);
+        startRun(1.0f);
+        for (int frame = 0; engine().IsRunning(); ++frame) {
+            switchAt(frame);
+            tick();
+        }
+        app().RemoveSceneObserver(&heard);
+        KQX::XTransformKeyWriter::SetWritesThroughHandles(handles);
+        XSimulationController::SetReadsBound(bound);
+        Outcome outcome;
+        outcome.keys = keysOf(ragdoll);
+        outcome.reports = std::move(heard.lines);
+        const KQX::XAnimation eulerCurve = ragdoll.physics[euler].RotationX().Animation();
+        outcome.eulerKeys = eulerCurve.IsValid() ? eulerCurve.KeyframeOutputValues().ArraySize() : 0;
+        for (const KQX::XPhysicsJoint& joint : ragdoll.physics) {
+            const KQX::XMatrix world = joint.WorldMatrix().Matrix();
+            for (const KQX::XVector3& row : {world.XAxis(), world.YAxis(), world.ZAxis(), world.Translation()})
+                outcome.worlds.insert(outcome.worlds.end(), {row.X(), row.Y(), row.Z()});
+        }
+        run(L"Undo");
+        outcome.undone = keysOf(ragdoll);
+        run(L"Redo");
+        outcome.redone = keysOf(ragdoll);
+        run(L"Undo");
+        return outcome;
+    };
+    // A first run leaves the settings and the evaluation as each run after
+    // it finds them.
+    aRun(false);
+    const Outcome direct = aRun(true);
+    const Outcome general = aRun(false);
+
+    ASSERT_GT(general.keys.size(), before.size() + 60 * 60) << "a key per frame for every joint";
+    EXPECT_EQ(direct.eulerKeys, 61) << "the Euler joint is keyed in angles, a key per frame";
+    EXPECT_TRUE(direct.keys == general.keys) << "the same keys, bit for bit";
+    EXPECT_TRUE(direct.worlds == general.worlds) << "the same scene after the run";
+    EXPECT_GT(general.reports.size(), std::size_t(60)) << "the run is heard";
+    EXPECT_EQ(direct.reports, general.reports) << "the same reports";
+    EXPECT_EQ(direct.undone, before);
+    EXPECT_EQ(general.undone, before);
+    EXPECT_TRUE(direct.redone == general.keys) << "a redo brings the run back";
+    EXPECT_TRUE(general.redone == general.keys);
 }
 
 } // namespace KQXSimulation::test::RagdollTest
