@@ -22,7 +22,8 @@
 ///   "RadialSegments" (around the axis) and "ArcSegments" (along each
 ///   quarter arc of a sphere, pole to equator): each combination is a mesh
 ///   variant of its own (RoundMeshKey), drawn in one call for all of its
-///   pieces;
+///   pieces; their fills take fewer segments where the shape is small on
+///   screen, so that no facet lies half a pixel inside it (chordDetail);
 /// - a joint is its locator at its origin ("LocatorRadius": a solid sphere,
 ///   or three circles for the wireframe styles, none when hidden) and a bone
 ///   to every visible child joint's origin: a line ("BoneStyle" wireframe)
