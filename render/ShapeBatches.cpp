@@ -13,7 +13,9 @@
 #include "scenegraph/nodetypes/PrimitiveNode.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <span>
 
 namespace sg {
 
@@ -73,7 +75,50 @@ constexpr int kShowAxes = 1;
 /// The length of a joint's axes in pixels.
 constexpr float kAxesPixels = 24.0f;
 
+/// The segment counts round fills are chosen from (chordDetail): few, so
+/// that shapes of like sizes on screen share one mesh and one draw call.
+constexpr int kRadialLadder[] = {4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192};
+constexpr int kArcLadder[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48};
+
+/// The first count of `ladder` above `needed`, at most `full` (and `full`
+/// past the ladder's end).
+int ladderCount(std::span<const int> ladder, float needed, int full)
+{
+    for (int count : ladder) {
+        if (count >= full)
+            break;
+        if (float(count) > needed)
+            return count;
+    }
+    return full;
+}
+
+Vector3 column(const GLMatrix& model, int index)
+{
+    return Vector3(model.at(0, index), model.at(1, index), model.at(2, index));
+}
+
 } // namespace
+
+RoundMeshKey chordDetail(const RoundMeshKey& full, float radiusPixels)
+{
+    if (!(radiusPixels < std::numeric_limits<float>::infinity()))
+        return full;
+    constexpr float kPi = std::numbers::pi_v<float>;
+    // 1 - cos(angle) = the error allowed over the radius: the angle a
+    // facet's corners may lie from its middle.
+    const float allowed = kChordErrorPixels / std::max(radiusPixels, 1e-6f);
+    const float angle = allowed >= 1.0f ? 0.5f * kPi : std::acos(1.0f - allowed);
+    const bool sphere = full.kind != MeshKind::Cylinder;
+    // Half a segment's angle around; a sphere's arc segments (a quarter
+    // turn each arc) are halved into rings, so half a ring spans pi / 4a.
+    const float halfAround = sphere ? angle / std::numbers::sqrt2_v<float> : angle;
+    RoundMeshKey chosen = full;
+    chosen.radial = ladderCount(kRadialLadder, kPi / halfAround, full.radial);
+    if (sphere)
+        chosen.arc = ladderCount(kArcLadder, kPi / (4.0f * halfAround), full.arc);
+    return chosen;
+}
 
 std::vector<float> unitMeshPositions(MeshKind kind)
 {
@@ -227,27 +272,59 @@ ShapeParts ShapeBatches::primitiveStyle(const PrimitiveLook& look) const
     return style;
 }
 
+float ShapeBatches::roundRadiusPixels(const GLMatrix& model, bool sphere) const
+{
+    constexpr float kEverywhere = std::numeric_limits<float>::infinity();
+    const float pixelSize = m_pixelScale.pixelSize;
+    if (!(pixelSize > 0.0f))
+        return kEverywhere;
+    // The unit meshes have radius 1 across x and z (a sphere across y too);
+    // a cylinder stands half its placed y either side of its centre.
+    const float along = column(model, 1).magnitude();
+    float radius = std::max(column(model, 0).magnitude(), column(model, 2).magnitude());
+    if (sphere)
+        radius = std::max(radius, along);
+    if (!m_pixelScale.perspective)
+        return radius / pixelSize;
+    const float reach = sphere ? radius : radius + 0.5f * along;
+    const Vector3 toCentre = column(model, 3) - m_pixelScale.eye;
+    const float depth = toCentre.dot(m_pixelScale.forward);
+    const float nearest = depth - reach;
+    if (!(nearest > 0.0f))
+        return kEverywhere;
+    // Off the view's axis at slope s a perspective view stretches what it
+    // shows by up to 1 + s^2 (the way towards its edges).
+    const float slope = ((toCentre - m_pixelScale.forward * depth).magnitude() + reach) / nearest;
+    return radius / (nearest * pixelSize) * (1.0f + slope * slope);
+}
+
+RoundMeshKey ShapeBatches::fillDetail(bool sphere, int radial, int arc, float radiusPixels) const
+{
+    const RoundMeshKey full{sphere ? MeshKind::Sphere : MeshKind::Cylinder, radial, sphere ? arc : 0};
+    return m_options.levelOfDetail ? chordDetail(full, radiusPixels) : full;
+}
+
 void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const ShapeParts& style,
-                             int radial, int arc, std::optional<MeshKind> detailedFill)
+                             int radial, int arc, const RoundMeshKey& fill, std::optional<MeshKind> roundFill)
 {
     const bool round = kind != MeshKind::Cube && radial > 0;
     if (kind == MeshKind::Cylinder)
         arc = 0; // a cylinder has no arcs
+    const auto hasArcs = [](MeshKind variant) {
+        return variant == MeshKind::Sphere || variant == MeshKind::FrontHalfSphere ||
+               variant == MeshKind::BackHalfSphere;
+    };
     // The pieces of a round shape go to the variant of its segment counts.
     const auto listsOf = [&](MeshKind variant) -> InstanceLists& {
-        const bool arcs =
-            variant == MeshKind::Sphere || variant == MeshKind::FrontHalfSphere || variant == MeshKind::BackHalfSphere;
-        return round ? m_variants[RoundMeshKey{variant, radial, arcs ? arc : 0}]
+        return round ? m_variants[RoundMeshKey{variant, radial, hasArcs(variant) ? arc : 0}]
                      : m_instances[static_cast<size_t>(variant)];
     };
-    if (style.fill) {
-        const MeshKind fill = fillKind(kind, model);
-        const int fillSegments =
-            fill == MeshKind::TinySphere || fill == MeshKind::TinyCylinder ? kTinySegments : kCoarseSegments;
-        if (fill != kind && !(round && radial <= fillSegments))
-            add(fill, model, colour); // small on screen: the coarse mesh, unless the shape asks for fewer facets
-        else
-            addTo(listsOf(detailedFill.value_or(kind)), true, false, model, colour);
+    if (style.fill && round) {
+        const MeshKind variant = roundFill.value_or(kind);
+        addTo(m_variants[RoundMeshKey{variant, fill.radial, hasArcs(variant) ? fill.arc : 0}], true, false, model,
+              colour);
+    } else if (style.fill) {
+        addTo(listsOf(kind), true, false, model, colour);
     }
     if (!style.edges && !style.wireframe)
         return;
@@ -329,23 +406,34 @@ void ShapeBatches::addPrimitive(const PrimitiveLook& look, const KQP::Matrix34& 
     case Attributes::Box:
         addStyled(MeshKind::Cube, world * GLMatrix::scaling(look.width, look.height, length), colour, style);
         break;
-    case Attributes::Sphere:
-        addStyled(MeshKind::Sphere, world * GLMatrix::scaling(radius, radius, radius), colour, style, radial, arc);
+    case Attributes::Sphere: {
+        const GLMatrix sphere = world * GLMatrix::scaling(radius, radius, radius);
+        addStyled(MeshKind::Sphere, sphere, colour, style, radial, arc,
+                  fillDetail(true, radial, arc, roundRadiusPixels(sphere, true)));
         break;
+    }
     // Capsules and cylinders lie along z, the axis a body's bone gives it
     // and the one the simulation turns its capsules onto; the unit
     // cylinder mesh stands along y, so it is turned y → z.
     case Attributes::Capsule:
-        for (float end : {-0.5f, 0.5f}) {
-            const GLMatrix sphere =
-                world * translation(0.0f, 0.0f, end * length) * GLMatrix::scaling(radius, radius, radius);
-            addStyled(MeshKind::Sphere, sphere, colour, style, radial, arc, capsuleEndFill(end, sphere, radial));
+    case Attributes::Cylinder: {
+        const GLMatrix side = world * alongZ() * GLMatrix::scaling(radius, length, radius);
+        const bool capsule = look.shape == Attributes::Capsule;
+        GLMatrix ends[2];
+        float pixels = roundRadiusPixels(side, false);
+        for (int i = 0; capsule && i < 2; ++i) {
+            ends[i] = world * translation(0.0f, 0.0f, (i - 0.5f) * length) * GLMatrix::scaling(radius, radius, radius);
+            pixels = std::max(pixels, roundRadiusPixels(ends[i], true));
         }
-        [[fallthrough]]; // and the straight part between the ends
-    case Attributes::Cylinder:
-        addStyled(MeshKind::Cylinder, world * alongZ() * GLMatrix::scaling(radius, length, radius), colour, style,
-                  radial);
+        // One choice for the whole capsule, so that its ends and side meet
+        // on the same segments (capsuleEndFill).
+        const RoundMeshKey fill = fillDetail(capsule, radial, arc, pixels);
+        for (int i = 0; capsule && i < 2; ++i)
+            addStyled(MeshKind::Sphere, ends[i], colour, style, radial, arc, fill,
+                      capsuleEndFill(i - 0.5f, ends[i], fill.radial));
+        addStyled(MeshKind::Cylinder, side, colour, style, radial, 0, fill);
         break;
+    }
     default:
         break;
     }

@@ -22,7 +22,8 @@
 ///   "RadialSegments" (around the axis) and "ArcSegments" (along each
 ///   quarter arc of a sphere, pole to equator): each combination is a mesh
 ///   variant of its own (RoundMeshKey), drawn in one call for all of its
-///   pieces;
+///   pieces; their fills take fewer segments where the shape is small on
+///   screen, so that no facet lies half a pixel inside it (chordDetail);
 /// - a joint is its locator at its origin ("LocatorRadius": a solid sphere,
 ///   or three circles for the wireframe styles, none when hidden) and a bone
 ///   to every visible child joint's origin: a line ("BoneStyle" wireframe)
@@ -112,10 +113,13 @@ inline constexpr int kMeshKindCount = 19;
 struct BatchOptions {
     bool selectedPass = false;
     bool picking = false;
-    /// Spheres and cylinders of a radius below kCoarsePixels on screen are
-    /// filled from the coarse meshes (UnitMeshes.h), below kTinyPixels from
-    /// the tiny ones, and a joint's circles the same way from the coarse and
-    /// tiny circles: at those sizes the detailed mesh's facets cover the
+    /// Round primitives and bodies (spheres, capsules, cylinders) are
+    /// filled with segment counts chosen by their size on screen
+    /// (chordDetail), in every display style and mode; their edges and the
+    /// lines of their triangles keep their own counts. A joint's spheres,
+    /// bones and circles of a radius below kCoarsePixels on screen are
+    /// drawn from the coarse meshes (UnitMeshes.h), below kTinyPixels from
+    /// the tiny ones: at those sizes the detailed mesh's facets cover the
     /// same pixels (a mesh of n segments strays r (1 - cos(pi / n)) inside
     /// the circle of radius r: at most 0.6 pixels at either limit), and its
     /// vertices were most of a crowded frame's work. Off only to compare
@@ -163,6 +167,21 @@ struct RoundMeshKey {
     int arc = 0;
     auto operator<=>(const RoundMeshKey&) const = default;
 };
+
+/// The most a round primitive's fill may lie inside its true surface, in
+/// pixels, when its segment counts are chosen by its size on screen.
+inline constexpr float kChordErrorPixels = 0.5f;
+
+/// The segment counts a round primitive of `full` counts is filled with at
+/// a radius of `radiusPixels` on screen: the fewest of a short ladder of
+/// counts (so that shapes of like sizes share a mesh) whose facets lie less
+/// than kChordErrorPixels inside the surface, and never more than `full`'s.
+/// A cylinder (`sphere` false) has facets flat along its length, so only
+/// its radial count matters; `arc` is left as it is.
+/// A facet of a sphere spanning half-angles a around and b along lies
+/// inside by at most r (1 - cos sqrt(a^2 + b^2)) (its corners' circle on
+/// the sphere); the counts split that angle evenly between the two ways.
+RoundMeshKey chordDetail(const RoundMeshKey& full, float radiusPixels);
 
 /// The unit mesh (UnitMeshes.h) each kind is drawn from, and that of a
 /// round variant: spheres and their halves take twice the arc segments as
@@ -259,14 +278,25 @@ private:
     /// or tiny for one small on screen (BatchOptions::levelOfDetail), else
     /// `kind` (and for every other kind).
     MeshKind fillKind(MeshKind kind, const GLMatrix& model) const;
+    /// The radius on screen, in pixels, of the unit sphere (`sphere`) or
+    /// unit cylinder placed by `model`, at the most it shows anywhere on
+    /// it: at its nearest depth and, in perspective, widened by the
+    /// stretch of the view towards its edges. Infinite where it reaches
+    /// the eye's plane.
+    float roundRadiusPixels(const GLMatrix& model, bool sphere) const;
+    /// The segment counts a round fill of `radial` and `arc` segments takes
+    /// at `radiusPixels`, faceted as a sphere or a cylinder (chordDetail;
+    /// the full counts with the level of detail off).
+    RoundMeshKey fillDetail(bool sphere, int radial, int arc, float radiusPixels) const;
     /// One piece of a primitive: its solid `kind` in the parts `style` asks
-    /// for, round kinds tessellated by `radial` and `arc` segments. A fill
-    /// drawn in detail (not from a coarse mesh) takes `detailedFill`, when
+    /// for, round kinds tessellated by `radial` and `arc` segments, their
+    /// fill by `fill`'s counts. A round fill takes `roundFill`'s kind, when
     /// given, which covers what shows of `kind` there.
     void addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const ShapeParts& style, int radial = 0,
-                   int arc = 0, std::optional<MeshKind> detailedFill = std::nullopt);
+                   int arc = 0, const RoundMeshKey& fill = {}, std::optional<MeshKind> roundFill = std::nullopt);
     /// The fill of a capsule's end placed by `model` at `end` (-0.5 or 0.5)
-    /// of its length, of `radial` segments (BatchOptions::halfCapsuleEnds).
+    /// of its length, the capsule filled with `radial` segments
+    /// (BatchOptions::halfCapsuleEnds).
     MeshKind capsuleEndFill(float end, const GLMatrix& model, int radial) const;
     /// Appends a piece to `lists` (plain or mirroring, or the wireframe list).
     void addTo(InstanceLists& lists, bool solid, bool wireframe, const GLMatrix& model, const float colour[4]) const;

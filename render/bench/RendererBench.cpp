@@ -5,6 +5,8 @@
 // program's does with nothing selected: everything in the plain pass.
 //
 // Where a frame's time goes:
+// - BM_SceneFrameByDetail: the crowd's frame with round fills chosen by
+//   their size on screen against the same at the bodies' own counts;
 // - BM_ClearOnly: clearing the framebuffer;
 // - BM_ClearAndGridOnly: a frame of a scene of the camera and the grid;
 // - BM_SameInstancesWithoutScene: the instances of the crowd's frame,
@@ -161,6 +163,33 @@ void renderFrames(benchmark::State& state, BenchScene& bench)
 void BM_SceneFrame(benchmark::State& state) { renderFrames(state, crowdScene()); }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
 
+/// The crowd's frame with the bodies' round fills chosen by their size on
+/// screen (detail 1) or at their own counts everywhere (0, the reference:
+/// the joints' coarse meshes off too), shaded or in X-ray (the program's
+/// viewports open in it), seen from the framing camera (near 0: bodies
+/// about a pixel and a half across) or from among the crowd (1: bodies up
+/// to some tens of pixels, as a figure fills a viewport).
+void BM_SceneFrameByDetail(benchmark::State& state)
+{
+    BenchScene& bench = crowdScene();
+    const bool near = state.range(2) != 0;
+    bench.renderer.setLevelOfDetail(state.range(0) != 0);
+    bench.viewport.setDisplayMode(state.range(1) != 0 ? 1 : 0);
+    bench.camera->option<CameraNode::TranslationY>()->setValue(near ? 4.0f : 20.0f);
+    bench.camera->option<CameraNode::TranslationZ>()->setValue(near ? 2.0f : 45.0f);
+    bench.camera->option<CameraNode::RotationX>()->setValue(near ? -0.1f : -0.3f);
+    renderFrames(state, bench);
+    bench.renderer.setLevelOfDetail(true);
+    bench.viewport.setDisplayMode(0);
+    bench.camera->option<CameraNode::TranslationY>()->setValue(20.0f);
+    bench.camera->option<CameraNode::TranslationZ>()->setValue(45.0f);
+    bench.camera->option<CameraNode::RotationX>()->setValue(-0.3f);
+}
+BENCHMARK(BM_SceneFrameByDetail)
+    ->ArgNames({"detail", "xray", "near"})
+    ->ArgsProduct({{1, 0}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 /// The crowd's joints, the roots among them and what a frame reads.
 struct CrowdJoints {
     explicit CrowdJoints(BenchScene& bench)
@@ -314,10 +343,10 @@ void main() { fragmentColour = colour; }
 ShapeBatches crowdBatches(BenchScene& bench)
 {
     CameraNode& camera = *bench.camera;
-    const GLMatrix projection = GLMatrix::perspective(
-        camera.option<CameraAttributes::ViewingAngle>()->getValue(), float(kWidth) / float(kHeight),
-        camera.option<CameraAttributes::NearClipDistance>()->getValue(),
-        camera.option<CameraAttributes::FarClipDistance>()->getValue());
+    const GLMatrix projection = GLMatrix::perspective(camera.option<CameraAttributes::ViewingAngle>()->getValue(),
+                                                      float(kWidth) / float(kHeight),
+                                                      camera.option<CameraAttributes::NearClipDistance>()->getValue(),
+                                                      camera.option<CameraAttributes::FarClipDistance>()->getValue());
     KQP::Matrix34 eye = camera.getWorldMatrixAttribute().getValue();
     KQP::Matrix34 view = eye;
     view.invert();
@@ -374,7 +403,8 @@ void BM_SameInstancesWithoutScene(benchmark::State& state)
         for (const std::vector<float>& list : batches.lists(static_cast<MeshKind>(kind))) {
             instances += list.size() / GLInstancedMesh::kFloatsPerInstance;
             if (!list.empty())
-                state.counters["kind" + std::to_string(kind)] += double(list.size() / GLInstancedMesh::kFloatsPerInstance);
+                state.counters["kind" + std::to_string(kind)] +=
+                    double(list.size() / GLInstancedMesh::kFloatsPerInstance);
         }
     for (const auto& [key, lists] : batches.variants())
         for (const std::vector<float>& list : lists)

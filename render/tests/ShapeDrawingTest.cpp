@@ -403,9 +403,9 @@ TEST_F(ShapeDrawingTest, GlyphsKeepTheirSizeOnScreenAtAnyDistance)
 }
 
 // However many joints and bodies there are, each mesh kind takes one draw
-// call a pass: wire locators, bone lines, and the capsules' spheres and
-// cylinders; a selected joint adds its locator, bone and axes ("AxesStyle"
-// "ShowSelected") in the selected pass.
+// call a pass: wire locators, bone lines, and the capsules' cylinders and
+// the two halves of their ends; a selected joint adds its locator, bone
+// and axes ("AxesStyle" "ShowSelected") in the selected pass.
 TEST_F(ShapeDrawingTest, ShapesOfOneKindShareOneDrawCall)
 {
     CameraNode* camera = orthographicFront();
@@ -413,7 +413,7 @@ TEST_F(ShapeDrawingTest, ShapesOfOneKindShareOneDrawCall)
         int joints;
         bool selectOne;
         int drawCalls;
-    } cases[] = {{2, false, 4}, {40, false, 4}, {40, true, 7}};
+    } cases[] = {{2, false, 5}, {40, false, 5}, {40, true, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.joints);
         Node* parent = nullptr;
@@ -439,9 +439,9 @@ TEST_F(ShapeDrawingTest, ShapesOfOneKindShareOneDrawCall)
     }
 }
 
-// Small round shapes are filled from the coarse meshes: they cover the
-// same pixels as the detailed meshes but along their outlines, and shapes
-// large on screen are drawn exactly as without the shortcut.
+// Round shapes are filled with fewer segments the smaller they are on
+// screen: they cover the same pixels as the full meshes but along their
+// outlines (RoundDetailTest.cpp checks the rule in every style and mode).
 TEST_F(ShapeDrawingTest, CoarseMeshesOfSmallShapesAgreeWithTheDetailedOnes)
 {
     CameraNode* camera = orthographicFront();
@@ -475,12 +475,12 @@ TEST_F(ShapeDrawingTest, CoarseMeshesOfSmallShapesAgreeWithTheDetailedOnes)
             const float alongSide =
                 p.shape == PrimitiveShapeAttributes::Capsule ? std::max(std::fabs(dy) - 2.0f, 0.0f) : std::fabs(dy);
             const float distance = std::sqrt(dx * dx + alongSide * alongSide);
-            if (p.radiusPixels < kCoarsePixels && std::fabs(distance - p.radiusPixels) <= 1.5f)
+            if (std::fabs(distance - p.radiusPixels) <= 1.5f)
                 return true;
         }
         return false;
     });
-    EXPECT_LT(differing, 40);
+    EXPECT_LT(differing, 80);
 }
 
 // Small joint locators take the same shortcut: solid ones the coarse or
