@@ -74,6 +74,25 @@ protected:
         while (engine().IsRunning())
             tick();
     }
+    /// A transform at `at` whose rotation about z is keyed `from` at 0 s and
+    /// `to` at `seconds`: a drive's target.
+    KQX::XTransform keyedTarget(const KQX::XPhysicsJoint& at, float from, float to, float seconds)
+    {
+        KQX::XTransform target(scene().CreateObject(KQX::XTransform::TypeID));
+        target.SetTranslation(at.WorldTranslation());
+        KQX::XAnimation curve = KQX::XAttribute(target.RotationZ()).CreateAnimation();
+        curve.SetKeyframe(0.0f, from);
+        curve.SetKeyframe(seconds, to);
+        return target;
+    }
+    /// Drives `joint` towards `target` with stiffness 200, switched on or off.
+    static void driveTowards(KQX::XPhysicsJoint joint, const KQX::XTransform& target, bool enabled)
+    {
+        joint.DriveInputMatrix().ConnectInputTo(target.WorldMatrix());
+        joint.DriveEnabled().SetBoolean(enabled);
+        joint.DriveSwingStiffness().SetFloat(200.0f);
+        joint.DriveTwistStiffness().SetFloat(200.0f);
+    }
 };
 
 TEST_F(RagdollTest, WithoutGravityEveryJointStaysOnItsKinematicPose)
@@ -143,8 +162,8 @@ void Kept::measure(const Ragdoll& ragdoll, const XPhysXCharacter& doll)
         if (desc.swing1Motion == NX_D6JOINT_MOTION_LIMITED && desc.swing2Motion == NX_D6JOINT_MOTION_LIMITED)
             ellipse = std::max(ellipse, ellipseMeasure(angles, desc.swing1Limit.value, desc.swing2Limit.value));
         if (desc.twistMotion == NX_D6JOINT_MOTION_LIMITED)
-            twist = std::max({twist, double(desc.twistLimit.low.value - angles.x),
-                              double(angles.x - desc.twistLimit.high.value)});
+            twist = std::max(
+                {twist, double(desc.twistLimit.low.value - angles.x), double(angles.x - desc.twistLimit.high.value)});
     }
     error = std::max(error, ragdoll.largestJointError(doll));
 }
@@ -336,15 +355,7 @@ TEST_F(RagdollTest, AnAnimatedDriveBendsAnIntermediateJointToItsTarget)
     {
         KQX::XChangeBlock block(scene(), L"drive");
         KQX::XPhysicsJoint(ragdoll.physics.front()).MotionEnabled().SetBoolean(false);
-        KQX::XTransform target(scene().CreateObject(KQX::XTransform::TypeID));
-        target.SetTranslation(joint.WorldTranslation());
-        KQX::XAnimation curve = KQX::XAttribute(target.RotationZ()).CreateAnimation();
-        curve.SetKeyframe(0.0f, 0.5f);
-        curve.SetKeyframe(3.0f, 0.5f);
-        joint.DriveInputMatrix().ConnectInputTo(target.WorldMatrix());
-        joint.DriveEnabled().SetBoolean(true);
-        joint.DriveSwingStiffness().SetFloat(200.0f);
-        joint.DriveTwistStiffness().SetFloat(200.0f);
+        driveTowards(joint, keyedTarget(joint, 0.5f, 0.5f, 3.0f), true);
         joint.DriveSwingDamping().SetFloat(20.0f);
         joint.DriveTwistDamping().SetFloat(20.0f);
     }
@@ -407,18 +418,10 @@ TEST_F(RagdollTest, ScheduledReadsAndIdleControllersWriteTheKeysOfReadingEveryth
         KQX::XAnimation walk = KQX::XAttribute(ragdoll.kinematic.front().TranslationX()).CreateAnimation();
         walk.SetKeyframe(0.0f, 0.0f);
         walk.SetKeyframe(1.0f, 0.3f);
-        KQX::XTransform target(scene().CreateObject(KQX::XTransform::TypeID));
-        target.SetTranslation(ragdoll.physics[driven[0]].WorldTranslation());
-        KQX::XAnimation curve = KQX::XAttribute(target.RotationZ()).CreateAnimation();
-        curve.SetKeyframe(0.0f, 0.0f);
-        curve.SetKeyframe(1.0f, 0.5f);
+        const KQX::XTransform target = keyedTarget(ragdoll.physics[driven[0]], 0.0f, 0.5f, 1.0f);
         for (const std::size_t index : driven) {
-            KQX::XPhysicsJoint joint = ragdoll.physics[index];
-            ASSERT_TRUE(joint.IsIntermediatePhysicsJoint());
-            joint.DriveInputMatrix().ConnectInputTo(target.WorldMatrix());
-            joint.DriveEnabled().SetBoolean(index == driven[0]);
-            joint.DriveSwingStiffness().SetFloat(200.0f);
-            joint.DriveTwistStiffness().SetFloat(200.0f);
+            ASSERT_TRUE(ragdoll.physics[index].IsIntermediatePhysicsJoint());
+            driveTowards(ragdoll.physics[index], target, index == driven[0]);
         }
     }
     const std::vector<float> before = keysOf(ragdoll);
@@ -510,16 +513,7 @@ TEST_F(RagdollTest, KeysWrittenDirectlyAndReadsKeptAgreeBitForBitWithTheHandlesW
         joint.SetPreRotationEulerAngles(KQX::XVector3(0.2f, 0.1f, -0.3f));
         joint.SetPostRotationEulerAngles(KQX::XVector3(-0.1f, 0.0f, 0.25f));
         KQX::XAttribute(ragdoll.physics[euler].RotationInterpolation()).SetEnumeration(1);
-        KQX::XTransform target(scene().CreateObject(KQX::XTransform::TypeID));
-        target.SetTranslation(ragdoll.physics[driven].WorldTranslation());
-        KQX::XAnimation bend = KQX::XAttribute(target.RotationZ()).CreateAnimation();
-        bend.SetKeyframe(0.0f, 0.0f);
-        bend.SetKeyframe(1.0f, 0.5f);
-        KQX::XPhysicsJoint drive = ragdoll.physics[driven];
-        drive.DriveInputMatrix().ConnectInputTo(target.WorldMatrix());
-        drive.DriveEnabled().SetBoolean(true);
-        drive.DriveSwingStiffness().SetFloat(200.0f);
-        drive.DriveTwistStiffness().SetFloat(200.0f);
+        driveTowards(ragdoll.physics[driven], keyedTarget(ragdoll.physics[driven], 0.0f, 0.5f, 1.0f), true);
     }
     const std::vector<float> before = keysOf(ragdoll);
     const auto switchAt = [&](int frame) {
