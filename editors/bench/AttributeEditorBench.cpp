@@ -69,7 +69,7 @@ namespace {
 using KQXUI::bench::Clock;
 using KQXUI::bench::median;
 using KQXUI::bench::milliseconds;
-using KQXUI::bench::toolkitUp;
+using KQXUI::bench::toolkitUpOrSkip;
 using KQX::bench::ApplicationScope;
 using sg::AnimationNode;
 
@@ -169,10 +169,8 @@ struct BenchScene {
 
 void BM_PlaybackRedraw(benchmark::State& state)
 {
-    if (!toolkitUp()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!toolkitUpOrSkip(state))
         return;
-    }
     BenchScene bench;
     KQX::XScene& scene = bench.scene();
     const std::vector<KQX::XJoint>& joints = bench.joints;
@@ -234,10 +232,8 @@ BENCHMARK(BM_PlaybackRedraw)
 
 void BM_SelectionRebuild(benchmark::State& state)
 {
-    if (!toolkitUp()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!toolkitUpOrSkip(state))
         return;
-    }
     BenchScene bench;
     KQX::XScene& scene = bench.scene();
     const std::vector<KQX::XJoint>& joints = bench.joints;
@@ -293,10 +289,8 @@ void fillPlainList(wxListCtrl& plain, const KQXUI::XAttributeControl& control)
 
 void BM_SelectionChange(benchmark::State& state)
 {
-    if (!toolkitUp()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!toolkitUpOrSkip(state))
         return;
-    }
     BenchScene bench;
     KQX::XScene& scene = bench.scene();
     const std::vector<KQX::XJoint>& joints = bench.joints;

@@ -37,6 +37,16 @@ inline bool toolkitUp()
     return up;
 }
 
+/// Whether the toolkit is up; without a display the benchmark is marked
+/// skipped.
+inline bool toolkitUpOrSkip(benchmark::State& state)
+{
+    if (toolkitUp())
+        return true;
+    state.SkipWithError("no display: run under xvfb-run");
+    return false;
+}
+
 /// The application with a new scene of the object definitions a bench
 /// needs, and a shown frame its windows fill.
 struct SceneInFrame {

@@ -71,7 +71,7 @@ namespace {
 using KQXUI::bench::Clock;
 using KQXUI::bench::median;
 using KQXUI::bench::milliseconds;
-using KQXUI::bench::toolkitUp;
+using KQXUI::bench::toolkitUpOrSkip;
 
 constexpr int kChains = 1000;
 constexpr int kChainLength = 10;
@@ -214,10 +214,8 @@ wxUtils::GuiNode* addNode(wxUtils::GuiNode* parent, float x, float y)
 
 void BM_FullRebuild(benchmark::State& state)
 {
-    if (!toolkitUp()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!toolkitUpOrSkip(state))
         return;
-    }
     BenchScene bench;
     bench.scene().SceneGraph()->setMaxUndoItems(0);
     buildChains(bench.scene());
@@ -269,10 +267,8 @@ private:
 
 void BM_HundredCreated(benchmark::State& state)
 {
-    if (!toolkitUp()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!toolkitUpOrSkip(state))
         return;
-    }
     BenchScene bench;
     KQX::XScene& scene = bench.scene();
     scene.SceneGraph()->setMaxUndoItems(0);
@@ -389,10 +385,8 @@ struct PanesScene : KQXUI::bench::SceneInFrame {
 
 void BM_EditsWithBothPanes(benchmark::State& state)
 {
-    if (!toolkitUp()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!toolkitUpOrSkip(state))
         return;
-    }
     PanesScene bench;
     int selected = 0;
     const std::vector<std::pair<std::string, std::function<void()>>> edits = {

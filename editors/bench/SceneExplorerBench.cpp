@@ -61,7 +61,7 @@ using KQXUI::bench::Beside;
 using KQXUI::bench::Clock;
 using KQXUI::bench::milliseconds;
 using KQXUI::bench::timedMs;
-using KQXUI::bench::toolkitUp;
+using KQXUI::bench::toolkitUpOrSkip;
 
 constexpr int kTransforms = 1000;
 constexpr int kJointsPerChain = 9;
@@ -162,10 +162,8 @@ wxTreeCtrl* plainTreeLike(const KQXUI::XSceneExplorer& explorer, wxWindow* host,
 
 void BM_OpenAndScroll(benchmark::State& state)
 {
-    if (!toolkitUp()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!toolkitUpOrSkip(state))
         return;
-    }
     BenchScene bench;
     bench.scene().SceneGraph()->setMaxUndoItems(0);
     buildHierarchy(bench.scene());
@@ -257,10 +255,8 @@ void showInstead(benchmark::State& state, wxWindow& shown, wxWindow& hidden)
 
 void BM_PaintSiblings(benchmark::State& state)
 {
-    if (!toolkitUp()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!toolkitUpOrSkip(state))
         return;
-    }
     BenchScene bench;
     bench.scene().SceneGraph()->setMaxUndoItems(0);
     buildSiblings(bench.scene(), static_cast<int>(state.range(0)));
@@ -284,10 +280,8 @@ BENCHMARK(BM_PaintSiblings)->Arg(100)->Arg(10000)->Iterations(20)->Unit(benchmar
 
 void BM_OpenSiblings(benchmark::State& state)
 {
-    if (!toolkitUp()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!toolkitUpOrSkip(state))
         return;
-    }
     BenchScene bench;
     bench.scene().SceneGraph()->setMaxUndoItems(0);
     buildSiblings(bench.scene(), static_cast<int>(state.range(0)));
@@ -338,10 +332,8 @@ private:
 
 void BM_ThousandCreated(benchmark::State& state)
 {
-    if (!toolkitUp()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!toolkitUpOrSkip(state))
         return;
-    }
     BenchScene bench;
     KQX::XScene& scene = bench.scene();
     scene.SceneGraph()->setMaxUndoItems(10);

@@ -85,6 +85,17 @@ protected:
         curve.SetKeyframe(seconds, to);
         return target;
     }
+    /// Calls `change` with the place and the first physics constraint of each
+    /// of the ragdoll's joints that has one.
+    template <typename Change>
+    static void eachConstraint(const Ragdoll& ragdoll, Change&& change)
+    {
+        for (std::size_t i = 0; i < ragdoll.physics.size(); ++i) {
+            const KQX::XPhysicsConstraint constraint = ragdoll.physics[i].PhysicsConstraint(0);
+            if (constraint.IsValid())
+                change(i, constraint);
+        }
+    }
     /// Drives `joint` towards `target` with stiffness 200, switched on or off.
     static void driveTowards(KQX::XPhysicsJoint joint, const KQX::XTransform& target, bool enabled)
     {
@@ -430,10 +441,7 @@ TEST_F(RagdollTest, ScheduledReadsAndIdleControllersWriteTheKeysOfReadingEveryth
     // position mode and the second is switched on; at 40 the first third is
     // back in force mode.
     const auto switchAt = [&](int frame) {
-        for (std::size_t i = 0; i < ragdoll.physics.size(); ++i) {
-            const KQX::XPhysicsConstraint constraint = ragdoll.physics[i].PhysicsConstraint(0);
-            if (!constraint.IsValid())
-                continue;
+        eachConstraint(ragdoll, [frame](std::size_t i, const KQX::XPhysicsConstraint& constraint) {
             KQX::XAttribute mode = constraint.ConstraintMode(), enabled = constraint.ConstraintEnabled();
             if (i % 3 == 0 && frame == 10)
                 mode.SetEnumeration(1);
@@ -447,7 +455,7 @@ TEST_F(RagdollTest, ScheduledReadsAndIdleControllersWriteTheKeysOfReadingEveryth
                 KQX::XAttribute(constraint.RotationStiffness()).SetFloat(300.0f);
                 KQX::XAttribute(constraint.TranslationStiffness()).SetFloat(300.0f);
             }
-        }
+        });
         if (frame == 25)
             KQX::XAttribute(ragdoll.physics[driven[1]].DriveEnabled()).SetBoolean(true);
     };
@@ -517,10 +525,7 @@ TEST_F(RagdollTest, KeysWrittenDirectlyAndReadsKeptAgreeBitForBitWithTheHandlesW
     }
     const std::vector<float> before = keysOf(ragdoll);
     const auto switchAt = [&](int frame) {
-        for (std::size_t i = 0; i < ragdoll.physics.size(); ++i) {
-            const KQX::XPhysicsConstraint constraint = ragdoll.physics[i].PhysicsConstraint(0);
-            if (!constraint.IsValid())
-                continue;
+        eachConstraint(ragdoll, [frame](std::size_t i, const KQX::XPhysicsConstraint& constraint) {
             if (i % 3 == 0 && (frame == 10 || frame == 30))
                 KQX::XAttribute(constraint.ConstraintMode()).SetEnumeration(frame == 10 ? 1 : 0);
             if (i % 3 == 1 && frame == 15)
@@ -530,7 +535,7 @@ TEST_F(RagdollTest, KeysWrittenDirectlyAndReadsKeptAgreeBitForBitWithTheHandlesW
                 softer.SetKeyframe(0.0f, 1000.0f);
                 softer.SetKeyframe(1.0f, 200.0f);
             }
-        }
+        });
     };
     struct Outcome {
         std::vector<float> keys, undone, redone, worlds;
