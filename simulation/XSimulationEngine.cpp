@@ -19,6 +19,24 @@
 
 namespace KQXSimulation {
 
+namespace {
+
+/// Adds the time from its making to its end to a running total.
+class SteppingTimer
+{
+public:
+    explicit SteppingTimer(std::chrono::steady_clock::duration& total) : m_total(total) {}
+    ~SteppingTimer() { m_total += std::chrono::steady_clock::now() - m_began; }
+    SteppingTimer(const SteppingTimer&) = delete;
+    SteppingTimer& operator=(const SteppingTimer&) = delete;
+
+private:
+    std::chrono::steady_clock::duration& m_total;
+    const std::chrono::steady_clock::time_point m_began = std::chrono::steady_clock::now();
+};
+
+} // namespace
+
 using KQX::XObject;
 using KQX::XPhysicsJoint;
 using KQX::XTransform;
@@ -110,25 +128,31 @@ void XSimulationEngine::doSimulationStartupProcess()
         return;
     }
     runSimulationCharacterStartup();
+    m_stepping = {};
+    m_displaying = {};
     m_runStarted = std::chrono::steady_clock::now();
 }
 
 void XSimulationEngine::doSimulationStep()
 {
-    m_sceneTime = m_startTime + static_cast<float>(m_frameIndex) * m_timeStep;
     KQX::XScene& scene = activeScene();
-    scene.SceneSettings().Time().SetFloat(m_sceneTime);
-    captureSimulation();
-    if (m_frameIndex < m_frameCount - 1) {
-        runSimulationPreStep();
-        if (m_scriptStopped) {
-            scene.Stop();
-            return;
+    {
+        const SteppingTimer timer(m_stepping);
+        m_sceneTime = m_startTime + static_cast<float>(m_frameIndex) * m_timeStep;
+        scene.SceneSettings().Time().SetFloat(m_sceneTime);
+        captureSimulation();
+        if (m_frameIndex < m_frameCount - 1) {
+            runSimulationPreStep();
+            if (m_scriptStopped) {
+                scene.Stop();
+                return;
+            }
+            runSimulationStep();
+            runSimulationPostStep();
         }
-        runSimulationStep();
-        runSimulationPostStep();
     }
     if (scene.SceneSettings().PlayDuringSimulation().Boolean()) {
+        const SteppingTimer timer(m_displaying);
         scene.CommitTransient();
         scene.UpdateDisplay();
     }
@@ -166,9 +190,16 @@ void XSimulationEngine::logFrameRate() const
     if (m_frameIndex <= 0 || seconds <= 0.0)
         return;
     const double rate = double(m_frameIndex) / seconds;
+    const auto perFrame = [this](std::chrono::steady_clock::duration total) {
+        return std::chrono::duration<double>(total).count() / double(m_frameIndex);
+    };
+    const double stepping = perFrame(m_stepping);
+    const double unpaced = stepping > 0.0 ? double(m_timeStep) / stepping : 0.0;
     KQX::XApplication::Instance().LogInformation(
-        L"Simulation: %ld frames in %.2f s, %.1f frames a second (%.2f x real time).", m_frameIndex, seconds, rate,
-        rate * double(m_timeStep));
+        L"Simulation: %ld frames in %.2f s, %.1f frames a second (%.2f x real time); a frame's simulation %.2f ms "
+        L"(%.2f x real time), its display %.2f ms.",
+        m_frameIndex, seconds, rate, rate * double(m_timeStep), stepping * 1000.0, unpaced,
+        perFrame(m_displaying) * 1000.0);
 }
 
 // ---- Start-up phases ------------------------------------------------------------

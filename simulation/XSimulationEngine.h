@@ -162,7 +162,9 @@ private:
 
     // Shut-down phases.
     void runSimulationCharacterShutdown();
-    /// Logs the frames stepped, their rate and its ratio to real time.
+    /// Logs the frames stepped, their rate and its ratio to real time, the
+    /// simulation's own time a frame with the ratio it alone would reach, and
+    /// the time a frame's display took.
     void logFrameRate() const;
     void destroyPhysicsCharacters();
     void finalizeSimulationEngine() { doFinalizeSimulation(); }
@@ -195,6 +197,11 @@ private:
     long m_frameIndex = 0;
     /// When the run's first frame began (its frame rate is logged at its end).
     std::chrono::steady_clock::time_point m_runStarted;
+    /// The time the run's frames spent simulating (capture, scripts,
+    /// controllers, the step) and showing the frame, without the waits for
+    /// the main loop's next tick.
+    std::chrono::steady_clock::duration m_stepping{};
+    std::chrono::steady_clock::duration m_displaying{};
     std::vector<std::unique_ptr<XSimulationCharacter>> m_characters;
     /// The scripts of the current run; null between runs.
     std::unique_ptr<XSimulationScripts> m_scripts;

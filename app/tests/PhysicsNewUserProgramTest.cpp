@@ -237,7 +237,19 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
     const int ranAt = program.findLine("Simulation: ", 0);
     ASSERT_GE(ranAt, 0);
     const std::string rate = program.logLines()[std::size_t(ranAt)];
-    ASSERT_NE(rate.find(" x real time)"), std::string::npos) << rate;
+    long frames = 0;
+    double paced = 0.0, simulating = 0.0, unpaced = 0.0, displaying = 0.0;
+    ASSERT_EQ(std::sscanf(rate.c_str() + rate.find("Simulation: "),
+                          "Simulation: %ld frames in %*f s, %*f frames a second (%lf x real time); a frame's "
+                          "simulation %lf ms (%lf x real time), its display %lf ms.",
+                          &frames, &paced, &simulating, &unpaced, &displaying),
+              5)
+        << rate;
+    EXPECT_EQ(frames, 181) << "the new scene's three seconds at 60 frames a second";
+    EXPECT_GT(paced, 0.0) << rate;
+    EXPECT_GT(simulating, 0.0) << rate;
+    EXPECT_NEAR(unpaced, 1000.0 / 60.0 / simulating, 0.01 * unpaced) << "the ratio follows the time: " << rate;
+    EXPECT_GT(displaying, 0.0) << "Play During Simulation is a new scene's default: " << rate;
     std::printf("%s\n", rate.c_str());
 
     // The user looks at 1 s, 2 s and 3 s.
