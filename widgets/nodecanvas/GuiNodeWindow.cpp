@@ -3,7 +3,10 @@
 #include "widgets/nodecanvas/GuiNodeManager.h"
 
 #include <wx/dcmemory.h>
+#include <wx/gdicmn.h>
 #include <wx/graphics.h>
+
+#include <algorithm>
 
 namespace wxUtils {
 
@@ -41,6 +44,18 @@ void GuiNodeWindow::forceRebuildOnNextPaint()
 {
     if (m_bufferedDC)
         m_bufferedDC->forceRebuildOnNextPaint();
+}
+
+wxBitmap GuiNodeWindow::renderPicture()
+{
+    const wxSize size = GetClientSize();
+    wxBitmap picture(std::max(size.x, 1), std::max(size.y, 1), KQFastBufferedDC::bufferDepthFor(wxDisplayDepth()));
+    wxMemoryDC dc(picture);
+    dc.SetBackground(wxBrush(getBackgroundColour()));
+    dc.Clear();
+    doRender(dc);
+    dc.SelectObject(wxNullBitmap);
+    return picture;
 }
 
 void GuiNodeWindow::onPaint(wxPaintEvent&)

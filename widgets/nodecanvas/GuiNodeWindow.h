@@ -39,6 +39,9 @@ public:
     virtual void doRender(wxDC&) {}
     /// The next paint makes the back buffer again.
     void forceRebuildOnNextPaint();
+    /// The canvas as a paint draws it, into a new bitmap of the client size
+    /// with the back buffer's depth (the window is left as it is).
+    wxBitmap renderPicture();
 
 private:
     void init();

@@ -1,0 +1,114 @@
+// The Timeline and the Curves view repainted for each new time while a
+// joint's rotation curves are shown, as during playback: their kept layers
+// (only the marker and the slider drawn per time) beside the same panes
+// drawing everything at each paint, in turns in one run. Needs a display.
+#include "editors/bench/EditorBenchSupport.h"
+
+#include "core/animation/XAnimation.h"
+#include "core/database/XChangeBlock.h"
+#include "core/objects/XJoint.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
+#include "editors/curves/XCurveEditorControl.h"
+#include "editors/curves/XCurveEditorSettings.h"
+#include "editors/timeline/XTimelineEditor.h"
+#include "editors/timeline/XTimelineEditorSettings.h"
+
+#include <wx/window.h>
+
+namespace {
+
+using namespace KQXUI::bench;
+
+/// The panes at the sizes of a 1280 × 1024 screen's default layout.
+struct PanesOverAJoint {
+    PanesOverAJoint()
+        : shown({new KQXUI::XCurveEditorSettingsDef, new KQXUI::XTimelineEditorSettingsDef}, wxSize(1280, 560))
+    {
+        KQX::XScene& scene = shown.scene();
+        {
+            KQX::XChangeBlock block(scene, L"panes");
+            for (const std::wstring type :
+                 {KQXUI::XCurveEditorSettings::TypeID, KQXUI::XTimelineEditorSettings::TypeID}) {
+                KQX::XObject settings = scene.CreateObject(type);
+                settings.Initialize();
+                settings.SetName(type, true);
+            }
+            joint = scene.CreateObject(KQX::XJoint::TypeID);
+            // Five keys a channel over four seconds, each channel its own shape.
+            int channelIndex = 0;
+            for (const wchar_t* channel : {L"RotationX", L"RotationY", L"RotationZ"}) {
+                KQX::XAnimation animation = joint.Attribute(channel).CreateAnimation();
+                for (int key = 0; key < 5; ++key)
+                    animation.SetKeyframe(static_cast<float>(key),
+                                          0.3f * static_cast<float>((key * 7 + channelIndex) % 5) - 0.6f,
+                                          KQX::XAnimation::SplineInterpolation);
+                ++channelIndex;
+            }
+            scene.SceneSettings().SetEndFrame(120).SetPlaybackEndFrame(120);
+            scene.Selection().Add(joint);
+        }
+        auto* host = new wxWindow(shown.frame, wxID_ANY);
+        curves = new KQXUI::XCurveEditorControl(scene);
+        curves->Create(host, nullptr);
+        curves->SetSize(0, 0, 1000, 360);
+        timeline = new KQXUI::XTimelineEditor(scene);
+        timeline->Create(host, nullptr);
+        timeline->SetSize(0, 380, 1280, 40);
+        for (const wchar_t* channel : {L"RotationX", L"RotationY", L"RotationZ"})
+            curves->AddCurve(joint.Attribute(channel).Path());
+        curves->ZoomToFit();
+        shown.frame->Layout();
+        wxTheApp->Yield();
+    }
+
+    /// Moves the time (not timed), then paints both panes on screen.
+    double paintAt(float frame)
+    {
+        {
+            KQX::XChangeBlock block(shown.scene(), L"frame");
+            shown.scene().SceneSettings().SetFrame(frame);
+        }
+        return timedMs([&] {
+            timeline->onAppMainLoopRedraw();
+            curves->Refresh();
+            timeline->Update();
+            curves->Update();
+        });
+    }
+    void keepLayers(bool keep)
+    {
+        timeline->keptLayer().setBypassed(!keep);
+        curves->keptLayer().setBypassed(!keep);
+    }
+
+    SceneInFrame shown;
+    KQX::XObject joint;
+    KQXUI::XCurveEditorControl* curves = nullptr;
+    KQXUI::XTimelineEditor* timeline = nullptr;
+};
+
+void BM_PaneRepaintPerTimeChange(benchmark::State& state)
+{
+    if (!toolkitUpOrSkip(state))
+        return;
+    PanesOverAJoint panes;
+    Beside figures;
+    float frame = 0.0f;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 20; ++turn) {
+            frame = frame >= 119.0f ? 0.0f : frame + 1.0f;
+            panes.keepLayers(true);
+            figures.ours.push_back(panes.paintAt(frame));
+            panes.keepLayers(false);
+            figures.plain.push_back(panes.paintAt(frame));
+        }
+    }
+    panes.keepLayers(true);
+    figures.report(state, "paint");
+    state.counters["layer_redraws"] =
+        panes.timeline->keptLayer().redrawCount() + panes.curves->keptLayer().redrawCount();
+}
+BENCHMARK(BM_PaneRepaintPerTimeChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
