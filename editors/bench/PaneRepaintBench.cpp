@@ -5,6 +5,7 @@
 #include "editors/bench/EditorBenchSupport.h"
 
 #include "core/animation/XAnimation.h"
+#include "core/animation/XKeyframe.h"
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XSceneSettings.h"
@@ -28,11 +29,11 @@ struct PanesOverAJoint {
         KQX::XScene& scene = shown.scene();
         {
             KQX::XChangeBlock block(scene, L"panes");
-            for (const std::wstring type :
-                 {KQXUI::XCurveEditorSettings::TypeID, KQXUI::XTimelineEditorSettings::TypeID}) {
-                KQX::XObject settings = scene.CreateObject(type);
+            for (const std::wstring* type :
+                 {&KQXUI::XCurveEditorSettings::TypeID, &KQXUI::XTimelineEditorSettings::TypeID}) {
+                KQX::XObject settings = scene.CreateObject(*type);
                 settings.Initialize();
-                settings.SetName(type, true);
+                settings.SetName(*type, true);
             }
             joint = scene.CreateObject(KQX::XJoint::TypeID);
             // Five keys a channel over four seconds, each channel its own shape.
@@ -46,7 +47,7 @@ struct PanesOverAJoint {
                 ++channelIndex;
             }
             scene.SceneSettings().SetEndFrame(120).SetPlaybackEndFrame(120);
-            scene.Selection().Add(joint);
+            scene.Selection().Select(joint);
         }
         auto* host = new wxWindow(shown.frame, wxID_ANY);
         curves = new KQXUI::XCurveEditorControl(scene);
@@ -76,6 +77,19 @@ struct PanesOverAJoint {
             curves->Update();
         });
     }
+    /// Moves the time (not timed), then draws both panes off screen, as
+    /// their paints draw into the back buffer.
+    double drawAt(float frame)
+    {
+        {
+            KQX::XChangeBlock block(shown.scene(), L"frame");
+            shown.scene().SceneSettings().SetFrame(frame);
+        }
+        return timedMs([&] {
+            timeline->renderPicture();
+            curves->renderPicture();
+        });
+    }
     void keepLayers(bool keep)
     {
         timeline->keptLayer().setBypassed(!keep);
@@ -88,7 +102,8 @@ struct PanesOverAJoint {
     KQXUI::XTimelineEditor* timeline = nullptr;
 };
 
-void BM_PaneRepaintPerTimeChange(benchmark::State& state)
+/// Paints on screen (`onScreen`) or draws off screen, kept beside plain, in turns.
+void measurePanes(benchmark::State& state, bool onScreen)
 {
     if (!toolkitUpOrSkip(state))
         return;
@@ -99,16 +114,21 @@ void BM_PaneRepaintPerTimeChange(benchmark::State& state)
         for (int turn = 0; turn < 20; ++turn) {
             frame = frame >= 119.0f ? 0.0f : frame + 1.0f;
             panes.keepLayers(true);
-            figures.ours.push_back(panes.paintAt(frame));
+            figures.ours.push_back(onScreen ? panes.paintAt(frame) : panes.drawAt(frame));
             panes.keepLayers(false);
-            figures.plain.push_back(panes.paintAt(frame));
+            figures.plain.push_back(onScreen ? panes.paintAt(frame) : panes.drawAt(frame));
         }
     }
     panes.keepLayers(true);
-    figures.report(state, "paint");
+    figures.report(state, onScreen ? "paint" : "draw");
     state.counters["layer_redraws"] =
         panes.timeline->keptLayer().redrawCount() + panes.curves->keptLayer().redrawCount();
 }
+
+void BM_PaneRepaintPerTimeChange(benchmark::State& state) { measurePanes(state, true); }
 BENCHMARK(BM_PaneRepaintPerTimeChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PaneDrawPerTimeChange(benchmark::State& state) { measurePanes(state, false); }
+BENCHMARK(BM_PaneDrawPerTimeChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
