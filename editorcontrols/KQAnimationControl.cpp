@@ -362,6 +362,7 @@ void KQAnimationControl::doRender(wxDC& dc)
                           renderCurves(gc, picture);
                           renderKeys(gc, picture);
                       });
+    showKeptLayer(m_gridLayer);
     if (!doGetSliderVisibility())
         return;
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(*memory));
@@ -449,11 +450,36 @@ void KQAnimationControl::renderKeys(wxGraphicsContext& gc, const GridPicture& pi
     }
 }
 
+float KQAnimationControl::sliderTime()
+{
+    GuiNode* sliderNode = m_background ? m_background->getSliderNode() : nullptr;
+    auto* slider = sliderNode ? dynamic_cast<KQAnimationControlSlider*>(sliderNode->getData()) : nullptr;
+    return slider ? slider->GetPosition() : doGetSliderPosition();
+}
+
+wxRect KQAnimationControl::sliderArea(float time)
+{
+    const int x = static_cast<int>(std::round(toPixel({time, 0.0f}).x));
+    const wxSize label = GetTextExtent(gridLabel(time));
+    // The line is 2 pixels wide; the label starts 3 pixels right of it.
+    return {x - 3, 0, label.x + 10, GetClientSize().y};
+}
+
+void KQAnimationControl::refreshSlider()
+{
+    if (!GetHandle())
+        return;
+    if (m_sliderArea.IsEmpty() || !doGetSliderVisibility()) {
+        Refresh(false);
+        return;
+    }
+    Refresh(false, &wxRect(sliderArea(sliderTime())).Union(m_sliderArea));
+}
+
 void KQAnimationControl::renderSlider(wxGraphicsContext& gc, const wxSize& size)
 {
-    GuiNode* sliderNode = m_background->getSliderNode();
-    auto* slider = sliderNode ? dynamic_cast<KQAnimationControlSlider*>(sliderNode->getData()) : nullptr;
-    const float time = slider ? slider->GetPosition() : doGetSliderPosition();
+    const float time = sliderTime();
+    m_sliderArea = cursorAreaAfterPaint(m_sliderArea, sliderArea(time));
     const double x = std::round(toPixel({time, 0.0f}).x) + 0.5;
     gc.SetPen(wxPen(m_colours.slider, 2));
     gc.StrokeLine(x, 0, x, size.y);

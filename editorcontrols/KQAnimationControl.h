@@ -148,6 +148,9 @@ public:
     /// The kept layer under the slider (its redraws; bypassed, every paint
     /// draws everything).
     KeptLayerBitmap& keptLayer() { return m_gridLayer; }
+    /// Repaints only where the slider was last drawn and where it goes now
+    /// (the whole window before the first paint): after a new slider position.
+    void refreshSlider();
 
 protected:
     /// Null before `Create`.
@@ -195,6 +198,10 @@ private:
     static void renderCurves(wxGraphicsContext& gc, const GridPicture& picture);
     static void renderKeys(wxGraphicsContext& gc, const GridPicture& picture);
     void renderSlider(wxGraphicsContext& gc, const wxSize& size);
+    float sliderTime();
+    /// The pixels the slider and its label cover at a time (from the
+    /// window's font; a little room is added for the drawing's own extents).
+    wxRect sliderArea(float time);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
     void onSize(wxSizeEvent& event);
 
@@ -216,6 +223,8 @@ private:
     KQutils::KQPoint2D m_appliedScale{0.0f, 0.0f};
     KQutils::KQPoint2D m_appliedPan{0.0f, 0.0f};
     KeptLayer<GridPicture> m_gridLayer;
+    /// Where the screen may show the slider; empty before the first paint.
+    wxRect m_sliderArea;
 };
 
 } // namespace wxUtils

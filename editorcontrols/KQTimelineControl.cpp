@@ -285,6 +285,7 @@ void KQTimelineControl::doRender(wxDC& dc)
                            renderPlaybackRange(gc, picture);
                            renderKeys(gc, picture);
                        });
+    showKeptLayer(m_rulerLayer);
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(*memory));
     if (!gc)
         return;
@@ -378,9 +379,29 @@ void KQTimelineControl::renderKeys(wxGraphicsContext& gc, const RulerPicture& pi
         gc.DrawRectangle(x - 1, top, 3, picture.size.y - top - 1);
 }
 
+wxRect KQTimelineControl::frameMarkerArea(float frame)
+{
+    const int x = static_cast<int>(std::round(frameToPixel(frame)));
+    const wxSize label = GetTextExtent(doFormatFrame(frame));
+    // The line is 2 pixels wide; the label's box reaches width + 5 right.
+    return {x - 3, 0, label.x + 12, GetClientSize().y};
+}
+
+void KQTimelineControl::refreshFrameMarker()
+{
+    if (!GetHandle())
+        return;
+    const wxRect area = frameMarkerArea(doGetFrame());
+    if (m_markerArea.IsEmpty())
+        GuiNodeWindow::Refresh(false, nullptr);
+    else
+        GuiNodeWindow::Refresh(false, &wxRect(area).Union(m_markerArea));
+}
+
 void KQTimelineControl::renderFrameMarker(wxGraphicsContext& gc, const wxSize& size)
 {
     const float frame = doGetFrame();
+    m_markerArea = cursorAreaAfterPaint(m_markerArea, frameMarkerArea(frame));
     const double x = std::round(frameToPixel(frame)) + 0.5;
     gc.SetPen(wxPen(m_colours.frame, 2));
     gc.StrokeLine(x, 0, x, size.y);

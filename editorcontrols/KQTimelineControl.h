@@ -117,6 +117,9 @@ public:
     /// The kept layer under the marker (its redraws; bypassed, every paint
     /// draws everything).
     KeptLayerBitmap& keptLayer() { return m_rulerLayer; }
+    /// Repaints only where the marker was last drawn and where it goes now
+    /// (the whole window before the first paint): after a new current frame.
+    void refreshFrameMarker();
 
 private:
     struct Colours {
@@ -144,6 +147,9 @@ private:
     static void renderPlaybackRange(wxGraphicsContext& gc, const RulerPicture& picture);
     static void renderKeys(wxGraphicsContext& gc, const RulerPicture& picture);
     void renderFrameMarker(wxGraphicsContext& gc, const wxSize& size);
+    /// The pixels the marker and its label cover at a frame (from the
+    /// window's font; a little room is added for the drawing's own extents).
+    wxRect frameMarkerArea(float frame);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
 
     GuiNode* m_backgroundNode = nullptr;
@@ -163,6 +169,8 @@ private:
     std::vector<float> m_keyFrames;
     bool m_observingColours = false;
     KeptLayer<RulerPicture> m_rulerLayer;
+    /// Where the screen may show the marker; empty before the first paint.
+    wxRect m_markerArea;
 };
 
 } // namespace wxUtils

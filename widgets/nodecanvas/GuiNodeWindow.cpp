@@ -64,8 +64,31 @@ void GuiNodeWindow::onPaint(wxPaintEvent&)
     m_bufferedDC->start();
     m_bufferedDC->SetBackground(background);
     m_bufferedDC->clear(true);
+    m_painting = true;
     doRender(*m_bufferedDC);
+    m_painting = false;
     m_bufferedDC->blit();
+}
+
+wxRect GuiNodeWindow::cursorAreaAfterPaint(const wxRect& before, const wxRect& drawn) const
+{
+    if (!m_painting)
+        return before;
+    if (before.IsEmpty() || GetUpdateRegion().Contains(before) == wxInRegion)
+        return drawn;
+    return wxRect(before).Union(drawn);
+}
+
+void GuiNodeWindow::showKeptLayer(const KeptLayerBitmap& layer)
+{
+    if (!m_painting)
+        return;
+    if (GetUpdateRegion().Contains(wxRect(GetClientSize())) == wxInRegion)
+        m_layerRedrawsShown = layer.redrawCount();
+    else if (layer.redrawCount() != m_layerRedrawsShown)
+        // The toolkit's own repaint: a derived window may only mark its
+        // Refresh for later.
+        GuiNodeWindow::Refresh(false, nullptr);
 }
 
 void GuiNodeWindowGdiPlus::doRender(wxDC& dc)

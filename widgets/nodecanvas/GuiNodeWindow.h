@@ -12,6 +12,7 @@
 /// offset is not applied).
 
 #include "widgets/drawing/KQFastBufferedDC.h"
+#include "widgets/drawing/KeptLayer.h"
 #include "widgets/nodecanvas/GuiNodeWindowBase.h"
 #include "widgets/windows/KQPanel.h"
 
@@ -43,11 +44,28 @@ public:
     /// with the back buffer's depth (the window is left as it is).
     wxBitmap renderPicture();
 
+protected:
+    /// Called by `doRender` after it put its kept layer into the buffer. A
+    /// paint of part of the window (a cursor's area after a time change)
+    /// copies only that part to the screen; when the layer was drawn anew
+    /// since the screen last showed it whole, the whole window is asked to
+    /// repaint, so no part of the screen keeps what the layer showed before.
+    void showKeptLayer(const KeptLayerBitmap& layer);
+    /// For what follows the time (a cursor), called where `doRender` draws
+    /// it: the area of the window that may show it once this paint is on
+    /// screen, from the area that could before and where it is drawn now.
+    /// A paint that did not cover the earlier area leaves it on the screen
+    /// there. Outside a paint (an off-screen picture): `before`.
+    wxRect cursorAreaAfterPaint(const wxRect& before, const wxRect& drawn) const;
+
 private:
     void init();
     void onPaint(wxPaintEvent& event);
 
     std::unique_ptr<KQFastBufferedDC> m_bufferedDC;
+    bool m_painting = false;
+    /// The layer's redraw count when the window last showed it whole.
+    int m_layerRedrawsShown = -1;
 };
 
 class GuiNodeWindowGdiPlus : public GuiNodeWindow {

@@ -19,6 +19,7 @@
 
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -216,39 +217,61 @@ TEST_F(KeptPaneLayersTest, WhatEachStepShowsIsThePictureDrawnFromNothing)
     }
 }
 
-TEST_F(KeptPaneLayersTest, TheScreenFollowsTheTimeWithNoKeptLayerRedrawn)
+TEST_F(KeptPaneLayersTest, PlayingRepaintsOnlyTheCursorsAndTheScreenShowsTheWholePicture)
 {
-    int paints = 0;
-    for (wxWindow* pane : {static_cast<wxWindow*>(timeline), static_cast<wxWindow*>(curves)})
-        pane->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
-            ++paints;
-            event.Skip();
-        });
-    const int timelineRedraws = timeline->keptLayer().redrawCount();
-    const int curvesRedraws = curves->keptLayer().redrawCount();
-    for (float time : {3.0f, 17.0f, 29.5f, 44.0f}) {
-        setFrame(time);
-        paintBoth();
-    }
-    EXPECT_GE(paints, 8) << "each time change painted both panes";
-    EXPECT_EQ(timeline->keptLayer().redrawCount(), timelineRedraws);
-    EXPECT_EQ(curves->keptLayer().redrawCount(), curvesRedraws);
-
-    // On screen, each pane shows the picture drawn from nothing: the marker
-    // and the slider at frame 44 and nowhere else.
-    const wxImage screen = gui::captureXScreen();
-    const struct {
+    struct Pane {
         const char* name;
         wxUtils::GuiNodeWindow* window;
         wxUtils::KeptLayerBitmap& layer;
-    } panes[] = {{"the timeline", timeline, timeline->keptLayer()}, {"the curves", curves, curves->keptLayer()}};
-    for (const auto& pane : panes) {
-        pane.layer.setBypassed(true);
-        const wxImage everything = pane.window->renderPicture().ConvertToImage();
-        pane.layer.setBypassed(false);
-        const wxRect onScreen(pane.window->ClientToScreen(wxPoint(0, 0)), pane.window->GetClientSize());
-        EXPECT_EQ(differences(screen.GetSubImage(onScreen), everything), "") << pane.name;
+        int paints = 0;
+        int widestPaint = 0; ///< the widest area a paint copied to the screen
+    };
+    Pane panes[] = {{"the timeline", timeline, timeline->keptLayer()}, {"the curves", curves, curves->keptLayer()}};
+    for (Pane& pane : panes)
+        pane.window->Bind(wxEVT_PAINT, [&pane](wxPaintEvent& event) {
+            ++pane.paints;
+            pane.widestPaint = std::max(pane.widestPaint, pane.window->GetUpdateRegion().GetBox().width);
+            event.Skip();
+        });
+    const auto expectTheScreenShowsEverything = [&](const char* when) {
+        const wxImage screen = gui::captureXScreen();
+        for (Pane& pane : panes) {
+            pane.layer.setBypassed(true);
+            const wxImage everything = pane.window->renderPicture().ConvertToImage();
+            pane.layer.setBypassed(false);
+            const wxRect onScreen(pane.window->ClientToScreen(wxPoint(0, 0)), pane.window->GetClientSize());
+            EXPECT_EQ(differences(screen.GetSubImage(onScreen), everything), "") << pane.name << " " << when;
+        }
+    };
+    // The time steps as playback makes them: transient, one redraw pass each.
+    const auto step = [&](const std::function<void(KQX::XSceneSettings)>& change) {
+        change(scene().SceneSettings());
+        scene().CommitTransient();
+        timeline->onAppMainLoopRedraw();
+        timeline->Update();
+        curves->Update();
+        gui::settleFor(60);
+    };
+    const int timelineRedraws = timeline->keptLayer().redrawCount();
+    const int curvesRedraws = curves->keptLayer().redrawCount();
+    scene().BeginChangeBlock(true);
+    for (float time : {3.0f, 4.0f, 5.0f, 17.0f, 29.5f, 44.0f})
+        step([time](KQX::XSceneSettings settings) { settings.SetFrame(time); });
+    for (Pane& pane : panes) {
+        EXPECT_GE(pane.paints, 6) << pane.name << ": each new time painted";
+        EXPECT_LT(pane.widestPaint, pane.window->GetClientSize().x / 2) << pane.name << ": only the cursor's area";
     }
+    EXPECT_EQ(timeline->keptLayer().redrawCount(), timelineRedraws);
+    EXPECT_EQ(curves->keptLayer().redrawCount(), curvesRedraws);
+    expectTheScreenShowsEverything("after playing to frame 44");
+
+    // A new time that comes with a new range in the same step: the
+    // marker's paint finds the ruler drawn anew, and the whole window follows.
+    step([](KQX::XSceneSettings settings) { settings.SetEndFrame(80).SetFrame(50); });
+    gui::settleFor(100);
+    EXPECT_GT(timeline->keptLayer().redrawCount(), timelineRedraws);
+    expectTheScreenShowsEverything("after a new time and a new range at once");
+    scene().EndChangeBlock(L"play");
     gui::saveScreenshot("kept-pane-layers");
 }
 
