@@ -8,8 +8,10 @@
 #include "core/animation/XKeyframe.h"
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XJoint.h"
+#include "core/objects/XRenderObject.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
+#include "core/objects/XTransform.h"
 #include "editors/curves/XCurveEditorControl.h"
 #include "editors/curves/XCurveEditorSettings.h"
 #include "editors/timeline/XTimelineEditor.h"
@@ -24,7 +26,9 @@ using namespace KQXUI::bench;
 /// The panes at the sizes of a 1280 × 1024 screen's default layout.
 struct PanesOverAJoint {
     PanesOverAJoint()
-        : shown({new KQXUI::XCurveEditorSettingsDef, new KQXUI::XTimelineEditorSettingsDef}, wxSize(1280, 560))
+        : shown({new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XJointDef, new KQX::XSceneSettingsDef,
+                 new KQX::XSelectionDef, new KQXUI::XCurveEditorSettingsDef, new KQXUI::XTimelineEditorSettingsDef},
+                wxSize(1280, 560))
     {
         KQX::XScene& scene = shown.scene();
         {
@@ -61,18 +65,35 @@ struct PanesOverAJoint {
         curves->ZoomToFit();
         shown.frame->Layout();
         wxTheApp->Yield();
+        scene.BeginChangeBlock(true);
+        for (wxWindow* pane : {static_cast<wxWindow*>(curves), static_cast<wxWindow*>(timeline)})
+            pane->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+                ++paints;
+                event.Skip();
+            });
     }
+    ~PanesOverAJoint() { shown.scene().EndChangeBlock(L"play"); }
+    PanesOverAJoint(const PanesOverAJoint&) = delete;
+    PanesOverAJoint& operator=(const PanesOverAJoint&) = delete;
 
-    /// Moves the time (not timed), then paints both panes on screen.
-    double paintAt(float frame)
+    /// The time steps as playback makes them: transient, reported each.
+    void playTo(float frame)
     {
-        {
-            KQX::XChangeBlock block(shown.scene(), L"frame");
-            shown.scene().SceneSettings().SetFrame(frame);
-        }
+        shown.scene().SceneSettings().SetFrame(frame);
+        shown.scene().CommitTransient();
+    }
+    /// Moves the time (not timed), then paints both panes on screen: as the
+    /// program does (the redraw pass; the view follows the time itself), or
+    /// with `whole` both windows repainted whole.
+    double paintAt(float frame, bool whole)
+    {
+        playTo(frame);
         return timedMs([&] {
+            if (whole) {
+                timeline->Refresh();
+                curves->Refresh();
+            }
             timeline->onAppMainLoopRedraw();
-            curves->Refresh();
             timeline->Update();
             curves->Update();
         });
@@ -81,10 +102,7 @@ struct PanesOverAJoint {
     /// their paints draw into the back buffer.
     double drawAt(float frame)
     {
-        {
-            KQX::XChangeBlock block(shown.scene(), L"frame");
-            shown.scene().SceneSettings().SetFrame(frame);
-        }
+        playTo(frame);
         return timedMs([&] {
             timeline->renderPicture();
             curves->renderPicture();
@@ -100,27 +118,45 @@ struct PanesOverAJoint {
     KQX::XObject joint;
     KQXUI::XCurveEditorControl* curves = nullptr;
     KQXUI::XTimelineEditor* timeline = nullptr;
+    /// The paints of both panes so far.
+    int paints = 0;
 };
 
-/// Paints on screen (`onScreen`) or draws off screen, kept beside plain, in turns.
+/// Paints on screen (`onScreen`) or draws off screen, in turns: ours keeps
+/// the layers (and on screen paints what the program paints), the plain
+/// reference draws everything (on screen into the whole windows).
 void measurePanes(benchmark::State& state, bool onScreen)
 {
     if (!toolkitUpOrSkip(state))
         return;
     PanesOverAJoint panes;
+    if (panes.curves->GetHorzRangeEnd() - panes.curves->GetHorzRangeStart() > 200.0f) {
+        state.SkipWithError("the joint's curves are not shown");
+        return;
+    }
     Beside figures;
     float frame = 0.0f;
+    int oursPainted = 0, plainPainted = 0;
     for (auto _ : state) {
         for (int turn = 0; turn < 20; ++turn) {
             frame = frame >= 119.0f ? 0.0f : frame + 1.0f;
             panes.keepLayers(true);
-            figures.ours.push_back(onScreen ? panes.paintAt(frame) : panes.drawAt(frame));
+            const int before = panes.paints;
+            figures.ours.push_back(onScreen ? panes.paintAt(frame, false) : panes.drawAt(frame));
+            oursPainted += panes.paints - before;
             panes.keepLayers(false);
-            figures.plain.push_back(onScreen ? panes.paintAt(frame) : panes.drawAt(frame));
+            const int beforePlain = panes.paints;
+            figures.plain.push_back(onScreen ? panes.paintAt(frame, true) : panes.drawAt(frame));
+            plainPainted += panes.paints - beforePlain;
         }
     }
     panes.keepLayers(true);
     figures.report(state, onScreen ? "paint" : "draw");
+    if (onScreen) {
+        state.counters["paints_per_step"] = static_cast<double>(oursPainted) / static_cast<double>(figures.ours.size());
+        state.counters["plain_paints_per_step"] =
+            static_cast<double>(plainPainted) / static_cast<double>(figures.ours.size());
+    }
     state.counters["layer_redraws"] =
         panes.timeline->keptLayer().redrawCount() + panes.curves->keptLayer().redrawCount();
 }
