@@ -382,10 +382,17 @@ KQAnimationControl::GridPicture KQAnimationControl::gridPicture(const wxSize& si
     picture.charHeight = GetCharHeight();
     const float horzStart = doGetHorzRangeStart(), horzEnd = doGetHorzRangeEnd();
     const float vertStart = doGetVertRangeStart(), vertEnd = doGetVertRangeEnd();
+    // `toPixel` with the transform synchronised once for the whole picture
+    // (the ranges may live in a settings object).
+    syncTransform();
+    const GuiNodeTransform& transform = *getNodeManager()->getTransform();
+    const auto pixelOf = [&](const Point& timeValue) {
+        return transform.convertGuiToScreenFloat({timeValue.x, -timeValue.y});
+    };
     for (float t : gridLines(horzStart, horzEnd, size.x, 60))
-        picture.columns.push_back({std::round(toPixel({t, 0.0f}).x) + 0.5, t == 0.0f, gridLabel(t)});
+        picture.columns.push_back({std::round(pixelOf({t, 0.0f}).x) + 0.5, t == 0.0f, gridLabel(t)});
     for (float v : gridLines(vertStart, vertEnd, size.y, 40))
-        picture.rows.push_back({std::round(toPixel({0.0f, v}).y) + 0.5, v == 0.0f, gridLabel(v)});
+        picture.rows.push_back({std::round(pixelOf({0.0f, v}).y) + 0.5, v == 0.0f, gridLabel(v)});
     GuiNode* background = m_background->getNode();
     for (int c = 0; c < background->getNumChildren(); ++c) {
         auto* curve = dynamic_cast<KQAnimationControlCurve*>(background->getChild(c)->getData());
@@ -395,11 +402,11 @@ KQAnimationControl::GridPicture KQAnimationControl::gridPicture(const wxSize& si
                              curve->GetPostGradient()};
         GridPicture::Polyline line{curve->GetColour(), {}};
         for (const Point& at : extendCurve(curve->GetInterpolationPoints(), ends, horzStart, horzEnd))
-            line.pixels.push_back(toPixel(at));
+            line.pixels.push_back(pixelOf(at));
         picture.curves.push_back(std::move(line));
     }
     forEachPoint(background, [&](KQAnimationControlPoint& point, GuiNode&) {
-        picture.keys.push_back({toPixel(point.GetPosition()), point.isSelected()});
+        picture.keys.push_back({pixelOf(point.GetPosition()), point.isSelected()});
     });
     return picture;
 }
@@ -460,9 +467,8 @@ float KQAnimationControl::sliderTime()
 wxRect KQAnimationControl::sliderArea(float time)
 {
     const int x = static_cast<int>(std::round(toPixel({time, 0.0f}).x));
-    const wxSize label = GetTextExtent(gridLabel(time));
     // The line is 2 pixels wide; the label starts 3 pixels right of it.
-    return {x - 3, 0, label.x + 10, GetClientSize().y};
+    return {x - 3, 0, textWidthBound(gridLabel(time)) + 10, GetClientSize().y};
 }
 
 void KQAnimationControl::refreshSlider()

@@ -149,13 +149,16 @@ bool KQTimelineControl::Create(wxWindow* parent, long style)
 
 // ---- geometry -----------------------------------------------------------------
 
-float KQTimelineControl::frameToPixel(float frame)
+KQTimelineControl::FrameColumns KQTimelineControl::frameColumns()
 {
     const float start = doGetStartFrame();
-    const float span = std::max(doGetEndFrame() - start, 1e-6f);
-    const float width = std::max(static_cast<float>(GetClientSize().x) - 2.0f * Margin, 1.0f);
-    return Margin + (frame - start) / span * width;
+    return {start, std::max(doGetEndFrame() - start, 1e-6f),
+            std::max(static_cast<float>(GetClientSize().x) - 2.0f * Margin, 1.0f)};
 }
+
+float KQTimelineControl::FrameColumns::pixelOf(float frame) const { return Margin + (frame - start) / span * width; }
+
+float KQTimelineControl::frameToPixel(float frame) { return frameColumns().pixelOf(frame); }
 
 float KQTimelineControl::pixelToFrame(float x)
 {
@@ -301,10 +304,12 @@ KQTimelineControl::RulerPicture KQTimelineControl::rulerPicture(const wxSize& si
     picture.font = GetFont();
     picture.rulerHeight = doGetRulerHeight();
     const float start = doGetStartFrame(), end = doGetEndFrame();
-    picture.rulerLeft = frameToPixel(start);
-    picture.rulerRight = frameToPixel(end);
+    // The frames' columns read once for the whole picture.
+    const FrameColumns columns = frameColumns();
+    picture.rulerLeft = columns.pixelOf(start);
+    picture.rulerRight = columns.pixelOf(end);
     const int usable = std::max(size.x - 2 * static_cast<int>(Margin), 1);
-    const auto column = [&](float frame) { return std::round(frameToPixel(frame)) + 0.5; };
+    const auto column = [&](float frame) { return std::round(columns.pixelOf(frame)) + 0.5; };
     // Whole frames get short ticks while they are at least 4 pixels apart.
     for (float frame : gridLines(start, end, usable, 4))
         picture.shortTicks.push_back(column(frame));
@@ -312,13 +317,13 @@ KQTimelineControl::RulerPicture KQTimelineControl::rulerPicture(const wxSize& si
         picture.longTicks.push_back(column(frame));
         picture.labels.emplace_back(column(frame), doFormatFrame(frame));
     }
-    picture.playbackStartX = frameToPixel(doGetPlaybackStartFrame());
-    picture.playbackEndX = frameToPixel(doGetPlaybackEndFrame());
+    picture.playbackStartX = columns.pixelOf(doGetPlaybackStartFrame());
+    picture.playbackEndX = columns.pixelOf(doGetPlaybackEndFrame());
     // Keys in the shown range; keys closer than a pixel share one mark.
     for (float frame : doGetKeyFrames()) {
         if (frame < start || frame > end)
             continue;
-        const double x = std::round(frameToPixel(frame));
+        const double x = std::round(columns.pixelOf(frame));
         if (picture.keyColumns.empty() || picture.keyColumns.back() != x)
             picture.keyColumns.push_back(x);
     }
@@ -382,9 +387,8 @@ void KQTimelineControl::renderKeys(wxGraphicsContext& gc, const RulerPicture& pi
 wxRect KQTimelineControl::frameMarkerArea(float frame)
 {
     const int x = static_cast<int>(std::round(frameToPixel(frame)));
-    const wxSize label = GetTextExtent(doFormatFrame(frame));
     // The line is 2 pixels wide; the label's box reaches width + 5 right.
-    return {x - 3, 0, label.x + 12, GetClientSize().y};
+    return {x - 3, 0, textWidthBound(doFormatFrame(frame)) + 12, GetClientSize().y};
 }
 
 void KQTimelineControl::refreshFrameMarker()

@@ -141,6 +141,13 @@ private:
         std::vector<double> keyColumns;
         bool operator==(const RulerPicture&) const = default;
     };
+    /// The mapping of frames to pixel columns under the current start and
+    /// end frames and width.
+    struct FrameColumns {
+        float start, span, width;
+        float pixelOf(float frame) const;
+    };
+    FrameColumns frameColumns();
     float snapped(float frame);
     RulerPicture rulerPicture(const wxSize& size);
     static void renderRuler(wxGraphicsContext& gc, const RulerPicture& picture);

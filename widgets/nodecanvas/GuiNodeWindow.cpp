@@ -79,6 +79,20 @@ wxRect GuiNodeWindow::cursorAreaAfterPaint(const wxRect& before, const wxRect& d
     return wxRect(before).Union(drawn);
 }
 
+int GuiNodeWindow::textWidthBound(const wxString& text)
+{
+    static const wxString numberCharacters = "0123456789+-.,:";
+    if (text.find_first_not_of(numberCharacters) != wxString::npos)
+        return GetTextExtent(text).x;
+    if (m_measuredFont != GetFont() || m_widestNumberCharacter == 0) {
+        m_measuredFont = GetFont();
+        m_widestNumberCharacter = 0;
+        for (const wxUniChar character : numberCharacters)
+            m_widestNumberCharacter = std::max(m_widestNumberCharacter, GetTextExtent(wxString(character)).x);
+    }
+    return static_cast<int>(text.length()) * m_widestNumberCharacter;
+}
+
 void GuiNodeWindow::showKeptLayer(const KeptLayerBitmap& layer)
 {
     if (!m_painting)

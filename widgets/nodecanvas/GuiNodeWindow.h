@@ -16,6 +16,9 @@
 #include "widgets/nodecanvas/GuiNodeWindowBase.h"
 #include "widgets/windows/KQPanel.h"
 
+#include <wx/font.h>
+#include <wx/string.h>
+
 #include <memory>
 
 class wxGraphicsContext;
@@ -57,6 +60,10 @@ protected:
     /// A paint that did not cover the earlier area leaves it on the screen
     /// there. Outside a paint (an off-screen picture): `before`.
     wxRect cursorAreaAfterPaint(const wxRect& before, const wxRect& drawn) const;
+    /// At least the width in pixels of `text` in the window's font, without
+    /// laying it out when it is a number (digits, signs, points, colons):
+    /// for a cursor's label, measured at every new time.
+    int textWidthBound(const wxString& text);
 
 private:
     void init();
@@ -66,6 +73,9 @@ private:
     bool m_painting = false;
     /// The layer's redraw count when the window last showed it whole.
     int m_layerRedrawsShown = -1;
+    /// The widest character of a number in `m_measuredFont`.
+    wxFont m_measuredFont;
+    int m_widestNumberCharacter = 0;
 };
 
 class GuiNodeWindowGdiPlus : public GuiNodeWindow {

@@ -14,6 +14,9 @@
 #include "editors/curves/XCurveEditorControl.h"
 #include "editors/curves/XCurveEditorCurve.h"
 #include "editors/timeline/XTimelineEditor.h"
+#include "editorcontrols/EditorColours.h"
+#include "framework/app/VEKglobals.h"
+#include "framework/colours/ColourManager.h"
 #include "widgets/tests/GuiHarness.h"
 #include "widgets/tests/ScreenCapture.h"
 
@@ -23,6 +26,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KeptPaneLayersTest {
@@ -61,6 +65,10 @@ protected:
             object.Initialize();
             object.SetName(KQXUI::XTimelineEditorSettings::TypeID, true);
         }
+        // The panes follow a colour manager of their own.
+        colours.addColourScheme(VEK::DEFAULT_COLOUR_SCHEME_NAME);
+        wxUtils::editorColours::addAllEditorDisplayItems(colours);
+        previousColours = std::exchange(VEK::gVEK.colourManager, &colours);
         frame = new wxFrame(nullptr, wxID_ANY, "panes", wxPoint(40, 40), wxSize(520, 420));
         auto* host = new wxWindow(frame, wxID_ANY);
         curves = new XCurveEditorControl(scene());
@@ -90,6 +98,7 @@ protected:
     {
         frame->Destroy();
         gui::settleFor(50);
+        VEK::gVEK.colourManager = previousColours;
         CurveEditorFixture::TearDown();
     }
 
@@ -122,6 +131,8 @@ protected:
         return differences(kept, everything);
     }
 
+    VEK::ColourManager colours;
+    VEK::ColourManager* previousColours = nullptr;
     wxFrame* frame = nullptr;
     XCurveEditorControl* curves = nullptr;
     XTimelineEditor* timeline = nullptr;
@@ -177,6 +188,17 @@ TEST_F(KeptPaneLayersTest, WhatEachStepShowsIsThePictureDrawnFromNothing)
              scene().SceneSettings().SetEndFrame(150).SetPlaybackEndFrame(120);
          },
          true, false},
+        {"the colour scheme changed",
+         [&] {
+             using wxUtils::KQAnimationControl;
+             using wxUtils::KQTimelineControl;
+             colours.setActiveDisplayItemColour(KQTimelineControl::ColourGroup, KQTimelineControl::RulerColour,
+                                                wxColour(30, 90, 60));
+             colours.setActiveDisplayItemColour(KQAnimationControl::ColourGroup, KQAnimationControl::GridColour,
+                                                wxColour(120, 60, 60));
+             colours.updateSystemColours();
+         },
+         true, true},
         {"both panes resized",
          [&] {
              curves->SetSize(0, 0, 380, 260);
