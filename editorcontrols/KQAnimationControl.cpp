@@ -379,7 +379,7 @@ KQAnimationControl::GridPicture KQAnimationControl::gridPicture(const wxSize& si
     picture.size = size;
     picture.colours = m_colours;
     picture.font = GetFont();
-    picture.charHeight = GetCharHeight();
+    picture.charHeight = keptCharHeight();
     const float horzStart = doGetHorzRangeStart(), horzEnd = doGetHorzRangeEnd();
     const float vertStart = doGetVertRangeStart(), vertEnd = doGetVertRangeEnd();
     // `toPixel` with the transform synchronised once for the whole picture
@@ -490,7 +490,7 @@ void KQAnimationControl::renderSlider(wxGraphicsContext& gc, const wxSize& size)
     gc.SetPen(wxPen(m_colours.slider, 2));
     gc.StrokeLine(x, 0, x, size.y);
     gc.SetFont(GetFont(), m_colours.slider);
-    gc.DrawText(gridLabel(time), x + 3, size.y - GetCharHeight() - 2);
+    gc.DrawText(gridLabel(time), x + 3, size.y - keptCharHeight() - 2);
 }
 
 } // namespace wxUtils

@@ -79,18 +79,33 @@ wxRect GuiNodeWindow::cursorAreaAfterPaint(const wxRect& before, const wxRect& d
     return wxRect(before).Union(drawn);
 }
 
+namespace {
+const wxString NumberCharacters = "0123456789+-.,:";
+}
+
+void GuiNodeWindow::measureFont()
+{
+    if (m_charHeight > 0 && m_measuredFont == GetFont())
+        return;
+    m_measuredFont = GetFont();
+    m_widestNumberCharacter = 0;
+    for (const wxUniChar character : NumberCharacters)
+        m_widestNumberCharacter = std::max(m_widestNumberCharacter, GetTextExtent(wxString(character)).x);
+    m_charHeight = GetCharHeight();
+}
+
 int GuiNodeWindow::textWidthBound(const wxString& text)
 {
-    static const wxString numberCharacters = "0123456789+-.,:";
-    if (text.find_first_not_of(numberCharacters) != wxString::npos)
+    if (text.find_first_not_of(NumberCharacters) != wxString::npos)
         return GetTextExtent(text).x;
-    if (m_measuredFont != GetFont() || m_widestNumberCharacter == 0) {
-        m_measuredFont = GetFont();
-        m_widestNumberCharacter = 0;
-        for (const wxUniChar character : numberCharacters)
-            m_widestNumberCharacter = std::max(m_widestNumberCharacter, GetTextExtent(wxString(character)).x);
-    }
+    measureFont();
     return static_cast<int>(text.length()) * m_widestNumberCharacter;
+}
+
+int GuiNodeWindow::keptCharHeight()
+{
+    measureFont();
+    return m_charHeight;
 }
 
 void GuiNodeWindow::showKeptLayer(const KeptLayerBitmap& layer)

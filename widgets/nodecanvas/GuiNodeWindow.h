@@ -64,6 +64,8 @@ protected:
     /// laying it out when it is a number (digits, signs, points, colons):
     /// for a cursor's label, measured at every new time.
     int textWidthBound(const wxString& text);
+    /// GetCharHeight, measured once for each font of the window.
+    int keptCharHeight();
 
 private:
     void init();
@@ -73,9 +75,12 @@ private:
     bool m_painting = false;
     /// The layer's redraw count when the window last showed it whole.
     int m_layerRedrawsShown = -1;
-    /// The widest character of a number in `m_measuredFont`.
+    /// Measures of `m_measuredFont`: the widest character of a number and
+    /// the character height.
+    void measureFont();
     wxFont m_measuredFont;
     int m_widestNumberCharacter = 0;
+    int m_charHeight = 0;
 };
 
 class GuiNodeWindowGdiPlus : public GuiNodeWindow {
