@@ -4,7 +4,11 @@
 /// GuiNodeWindowBase machinery (node manager, picking, middle-drag pan, Alt
 /// right-drag zoom) and paints through one back buffer kept between paints
 /// (background erase is swallowed, so nothing flickers). Subclasses draw the
-/// nodes in `doRender` and find them in `doPointHitTest`.
+/// nodes in `doRender` and find them in `doPointHitTest`. A subclass that
+/// keeps what stays while the time moves (wxUtils::KeptLayer) and repaints
+/// only a cursor's area for a new time reports both here
+/// (`showKeptLayer`, `cursorAreaAfterPaint`), so the screen never keeps an
+/// old picture.
 ///
 /// wxUtils::GuiNodeWindowGdiPlus: the variant whose subclasses draw with a
 /// graphics context in canvas coordinates: a canvas point g is drawn at

@@ -278,7 +278,7 @@ TEST_F(KeptPaneLayersTest, PlayingRepaintsOnlyTheCursorsAndTheScreenShowsTheWhol
     const int curvesRedraws = curves->keptLayer().redrawCount();
     scene().BeginChangeBlock(true);
     for (float time : {3.0f, 4.0f, 5.0f, 17.0f, 29.5f, 44.0f})
-        step([time](KQX::XSceneSettings settings) { settings.SetFrame(time); });
+        step([time](KQX::XSceneSettings sceneSettings) { sceneSettings.SetFrame(time); });
     for (Pane& pane : panes) {
         EXPECT_GE(pane.paints, 6) << pane.name << ": each new time painted";
         EXPECT_LT(pane.widestPaint, pane.window->GetClientSize().x / 2) << pane.name << ": only the cursor's area";
@@ -289,7 +289,7 @@ TEST_F(KeptPaneLayersTest, PlayingRepaintsOnlyTheCursorsAndTheScreenShowsTheWhol
 
     // A new time that comes with a new range in the same step: the
     // marker's paint finds the ruler drawn anew, and the whole window follows.
-    step([](KQX::XSceneSettings settings) { settings.SetEndFrame(80).SetFrame(50); });
+    step([](KQX::XSceneSettings sceneSettings) { sceneSettings.SetEndFrame(80).SetFrame(50); });
     gui::settleFor(100);
     EXPECT_GT(timeline->keptLayer().redrawCount(), timelineRedraws);
     expectTheScreenShowsEverything("after a new time and a new range at once");
