@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace wxUtils {
 
@@ -348,81 +350,147 @@ void KQAnimationControl::onColourSchemeChanged()
 void KQAnimationControl::doRender(wxDC& dc)
 {
     auto* memory = dynamic_cast<wxMemoryDC*>(&dc);
-    std::unique_ptr<wxGraphicsContext> gc(memory ? wxGraphicsContext::Create(*memory) : nullptr);
-    if (!gc || !m_background)
+    if (!memory || !m_background)
         return;
     syncTransform();
     const wxSize size = GetClientSize();
+    m_gridLayer.paint(*memory, size, m_colours.background, gridPicture(size),
+                      [](wxGraphicsContext& gc, const GridPicture& picture) {
+                          gc.Clip(0, 0, picture.size.x, picture.size.y);
+                          gc.SetAntialiasMode(wxANTIALIAS_DEFAULT);
+                          renderGrid(gc, picture);
+                          renderCurves(gc, picture);
+                          renderKeys(gc, picture);
+                      });
+    showKeptLayer(m_gridLayer);
+    if (!doGetSliderVisibility())
+        return;
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(*memory));
+    if (!gc)
+        return;
     gc->Clip(0, 0, size.x, size.y);
     gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
-    renderGrid(*gc, size);
-    GuiNode* background = m_background->getNode();
-    for (int c = 0; c < background->getNumChildren(); ++c)
-        if (auto* curve = dynamic_cast<KQAnimationControlCurve*>(background->getChild(c)->getData()))
-            renderCurve(*gc, *curve, size);
-    forEachPoint(background, [&](KQAnimationControlPoint& point, GuiNode&) {
-        const Point at = toPixel(point.GetPosition());
-        gc->SetPen(wxPen(m_colours.grid.ChangeLightness(160), 1));
-        gc->SetBrush(wxBrush(point.isSelected() ? m_colours.selectedPoint : m_colours.point));
-        gc->DrawRectangle(std::round(at.x) - PointSize / 2.0, std::round(at.y) - PointSize / 2.0, PointSize, PointSize);
-    });
-    if (doGetSliderVisibility())
-        renderSlider(*gc, size);
+    renderSlider(*gc, size);
 }
 
-void KQAnimationControl::renderGrid(wxGraphicsContext& gc, const wxSize& size)
+KQAnimationControl::GridPicture KQAnimationControl::gridPicture(const wxSize& size)
 {
+    GridPicture picture;
+    picture.size = size;
+    picture.colours = m_colours;
+    picture.font = GetFont();
+    picture.charHeight = keptCharHeight();
     const float horzStart = doGetHorzRangeStart(), horzEnd = doGetHorzRangeEnd();
     const float vertStart = doGetVertRangeStart(), vertEnd = doGetVertRangeEnd();
-    gc.SetFont(GetFont(), m_colours.grid.ChangeLightness(170));
-    const wxPen line(m_colours.grid, 1);
-    const wxPen axis(m_colours.grid.ChangeLightness(130), 1);
-    for (float t : gridLines(horzStart, horzEnd, size.x, 60)) {
-        const double x = std::round(toPixel({t, 0.0f}).x) + 0.5;
-        gc.SetPen(t == 0.0f ? axis : line);
-        gc.StrokeLine(x, 0, x, size.y);
-        gc.DrawText(gridLabel(t), x + 2, 2);
+    // `toPixel` with the transform synchronised once for the whole picture
+    // (the ranges may live in a settings object).
+    syncTransform();
+    const GuiNodeTransform& transform = *getNodeManager()->getTransform();
+    const auto pixelOf = [&](const Point& timeValue) {
+        return transform.convertGuiToScreenFloat({timeValue.x, -timeValue.y});
+    };
+    for (float t : gridLines(horzStart, horzEnd, size.x, 60))
+        picture.columns.push_back({std::round(pixelOf({t, 0.0f}).x) + 0.5, t == 0.0f, gridLabel(t)});
+    for (float v : gridLines(vertStart, vertEnd, size.y, 40))
+        picture.rows.push_back({std::round(pixelOf({0.0f, v}).y) + 0.5, v == 0.0f, gridLabel(v)});
+    GuiNode* background = m_background->getNode();
+    for (int c = 0; c < background->getNumChildren(); ++c) {
+        auto* curve = dynamic_cast<KQAnimationControlCurve*>(background->getChild(c)->getData());
+        if (!curve || curve->GetInterpolationPoints().empty())
+            continue;
+        const CurveEnds ends{curve->GetPreExtrapolation(), curve->GetPostExtrapolation(), curve->GetPreGradient(),
+                             curve->GetPostGradient()};
+        GridPicture::Polyline line{curve->GetColour(), {}};
+        for (const Point& at : extendCurve(curve->GetInterpolationPoints(), ends, horzStart, horzEnd))
+            line.pixels.push_back(pixelOf(at));
+        picture.curves.push_back(std::move(line));
     }
-    for (float v : gridLines(vertStart, vertEnd, size.y, 40)) {
-        const double y = std::round(toPixel({0.0f, v}).y) + 0.5;
-        gc.SetPen(v == 0.0f ? axis : line);
-        gc.StrokeLine(0, y, size.x, y);
+    forEachPoint(background, [&](KQAnimationControlPoint& point, GuiNode&) {
+        picture.keys.push_back({pixelOf(point.GetPosition()), point.isSelected()});
+    });
+    return picture;
+}
+
+void KQAnimationControl::renderGrid(wxGraphicsContext& gc, const GridPicture& picture)
+{
+    const Colours& colours = picture.colours;
+    gc.SetFont(picture.font, colours.grid.ChangeLightness(170));
+    const wxPen line(colours.grid, 1);
+    const wxPen axis(colours.grid.ChangeLightness(130), 1);
+    for (const GridPicture::Line& column : picture.columns) {
+        gc.SetPen(column.axis ? axis : line);
+        gc.StrokeLine(column.at, 0, column.at, picture.size.y);
+        gc.DrawText(column.label, column.at + 2, 2);
+    }
+    for (const GridPicture::Line& row : picture.rows) {
+        gc.SetPen(row.axis ? axis : line);
+        gc.StrokeLine(0, row.at, picture.size.x, row.at);
         // The top row belongs to the time labels.
-        if (y > GetCharHeight() + 2)
-            gc.DrawText(gridLabel(v), 2, y + 1);
+        if (row.at > picture.charHeight + 2)
+            gc.DrawText(row.label, 2, row.at + 1);
     }
 }
 
-void KQAnimationControl::renderCurve(wxGraphicsContext& gc, KQAnimationControlCurve& curve, const wxSize&)
+void KQAnimationControl::renderCurves(wxGraphicsContext& gc, const GridPicture& picture)
 {
-    const auto& points = curve.GetInterpolationPoints();
-    if (points.empty())
-        return;
-    const CurveEnds ends{curve.GetPreExtrapolation(), curve.GetPostExtrapolation(), curve.GetPreGradient(),
-                         curve.GetPostGradient()};
-    const std::vector<Point> line = extendCurve(points, ends, doGetHorzRangeStart(), doGetHorzRangeEnd());
-    wxGraphicsPath path = gc.CreatePath();
-    for (size_t k = 0; k < line.size(); ++k) {
-        const Point at = toPixel(line[k]);
-        if (k == 0)
-            path.MoveToPoint(at.x, at.y);
-        else
-            path.AddLineToPoint(at.x, at.y);
+    for (const GridPicture::Polyline& line : picture.curves) {
+        wxGraphicsPath path = gc.CreatePath();
+        for (size_t k = 0; k < line.pixels.size(); ++k) {
+            if (k == 0)
+                path.MoveToPoint(line.pixels[k].x, line.pixels[k].y);
+            else
+                path.AddLineToPoint(line.pixels[k].x, line.pixels[k].y);
+        }
+        gc.SetPen(wxPen(line.colour, 1));
+        gc.StrokePath(path);
     }
-    gc.SetPen(wxPen(curve.GetColour(), 1));
-    gc.StrokePath(path);
+}
+
+void KQAnimationControl::renderKeys(wxGraphicsContext& gc, const GridPicture& picture)
+{
+    const Colours& colours = picture.colours;
+    for (const GridPicture::Key& key : picture.keys) {
+        gc.SetPen(wxPen(colours.grid.ChangeLightness(160), 1));
+        gc.SetBrush(wxBrush(key.selected ? colours.selectedPoint : colours.point));
+        gc.DrawRectangle(std::round(key.pixel.x) - PointSize / 2.0, std::round(key.pixel.y) - PointSize / 2.0,
+                         PointSize, PointSize);
+    }
+}
+
+float KQAnimationControl::sliderTime()
+{
+    GuiNode* sliderNode = m_background ? m_background->getSliderNode() : nullptr;
+    auto* slider = sliderNode ? dynamic_cast<KQAnimationControlSlider*>(sliderNode->getData()) : nullptr;
+    return slider ? slider->GetPosition() : doGetSliderPosition();
+}
+
+wxRect KQAnimationControl::sliderArea(float time)
+{
+    const int x = static_cast<int>(std::round(toPixel({time, 0.0f}).x));
+    // The line is 2 pixels wide; the label starts 3 pixels right of it.
+    return {x - 3, 0, textWidthBound(gridLabel(time)) + 10, GetClientSize().y};
+}
+
+void KQAnimationControl::refreshSlider()
+{
+    if (!GetHandle())
+        return;
+    if (m_sliderArea.IsEmpty() || !doGetSliderVisibility()) {
+        Refresh(false);
+        return;
+    }
+    Refresh(false, &wxRect(sliderArea(sliderTime())).Union(m_sliderArea));
 }
 
 void KQAnimationControl::renderSlider(wxGraphicsContext& gc, const wxSize& size)
 {
-    GuiNode* sliderNode = m_background->getSliderNode();
-    auto* slider = sliderNode ? dynamic_cast<KQAnimationControlSlider*>(sliderNode->getData()) : nullptr;
-    const float time = slider ? slider->GetPosition() : doGetSliderPosition();
+    const float time = sliderTime();
+    m_sliderArea = cursorAreaAfterPaint(m_sliderArea, sliderArea(time));
     const double x = std::round(toPixel({time, 0.0f}).x) + 0.5;
     gc.SetPen(wxPen(m_colours.slider, 2));
     gc.StrokeLine(x, 0, x, size.y);
     gc.SetFont(GetFont(), m_colours.slider);
-    gc.DrawText(gridLabel(time), x + 3, size.y - GetCharHeight() - 2);
+    gc.DrawText(gridLabel(time), x + 3, size.y - keptCharHeight() - 2);
 }
 
 } // namespace wxUtils

@@ -16,15 +16,23 @@
 /// The base keeps ranges, snapping, the slider's position and visibility in
 /// members; a derived control answers them from its own data. A right click
 /// calls `onContextMenuShown`.
+///
+/// The grid, the curves and their keys are kept between paints
+/// (wxUtils::KeptLayer): a paint for a new slider position draws only the
+/// slider over them.
 
 #include "framework/colours/ColourObserver.h"
 #include "editorcontrols/KQAnimationControlNodes.h"
 #include "platform/kqutils/TwoWayMapHelper.h"
+#include "widgets/drawing/KeptLayer.h"
 #include "widgets/nodecanvas/GuiNodeWindow.h"
 
 #include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 class wxGraphicsContext;
 
@@ -137,6 +145,13 @@ public:
     float snapTime(float time);
     float snapValue(float value);
 
+    /// The kept layer under the slider (its redraws; bypassed, every paint
+    /// draws everything).
+    KeptLayerBitmap& keptLayer() { return m_gridLayer; }
+    /// Repaints only where the slider was last drawn and where it goes now
+    /// (the whole window before the first paint): after a new slider position.
+    void refreshSlider();
+
 protected:
     /// Null before `Create`.
     KQAnimationControlBackground* getBackgroundNode() const { return m_background; }
@@ -145,13 +160,48 @@ protected:
 private:
     struct Colours {
         wxColour background, grid, point, selectedPoint, slider;
+        bool operator==(const Colours&) const = default;
+    };
+    /// What the kept layer shows, in pixels: the grid's lines with their
+    /// labels, each curve's polyline and each key.
+    struct GridPicture {
+        struct Line {
+            double at = 0.0; ///< the column or row
+            bool axis = false;
+            wxString label;
+            bool operator==(const Line&) const = default;
+        };
+        struct Polyline {
+            wxColour colour;
+            std::vector<KQutils::KQPoint2D> pixels;
+            bool operator==(const Polyline&) const = default;
+        };
+        struct Key {
+            KQutils::KQPoint2D pixel;
+            bool selected = false;
+            bool operator==(const Key&) const = default;
+        };
+        wxSize size;
+        Colours colours;
+        wxFont font;
+        int charHeight = 0;
+        std::vector<Line> columns, rows;
+        std::vector<Polyline> curves;
+        std::vector<Key> keys;
+        bool operator==(const GridPicture&) const = default;
     };
     /// Sets the canvas transform from the ranges; first, a transform that a
     /// pan or zoom changed since is written to the ranges.
     void syncTransform();
-    void renderGrid(wxGraphicsContext& gc, const wxSize& size);
-    void renderCurve(wxGraphicsContext& gc, KQAnimationControlCurve& curve, const wxSize& size);
+    GridPicture gridPicture(const wxSize& size);
+    static void renderGrid(wxGraphicsContext& gc, const GridPicture& picture);
+    static void renderCurves(wxGraphicsContext& gc, const GridPicture& picture);
+    static void renderKeys(wxGraphicsContext& gc, const GridPicture& picture);
     void renderSlider(wxGraphicsContext& gc, const wxSize& size);
+    float sliderTime();
+    /// The pixels the slider and its label cover at a time (from the
+    /// window's font; a little room is added for the drawing's own extents).
+    wxRect sliderArea(float time);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
     void onSize(wxSizeEvent& event);
 
@@ -172,6 +222,9 @@ private:
     /// The transform as the ranges last set it.
     KQutils::KQPoint2D m_appliedScale{0.0f, 0.0f};
     KQutils::KQPoint2D m_appliedPan{0.0f, 0.0f};
+    KeptLayer<GridPicture> m_gridLayer;
+    /// Where the screen may show the slider; empty before the first paint.
+    wxRect m_sliderArea;
 };
 
 } // namespace wxUtils

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace wxUtils {
 
@@ -148,13 +149,16 @@ bool KQTimelineControl::Create(wxWindow* parent, long style)
 
 // ---- geometry -----------------------------------------------------------------
 
-float KQTimelineControl::frameToPixel(float frame)
+KQTimelineControl::FrameColumns KQTimelineControl::frameColumns()
 {
     const float start = doGetStartFrame();
-    const float span = std::max(doGetEndFrame() - start, 1e-6f);
-    const float width = std::max(static_cast<float>(GetClientSize().x) - 2.0f * Margin, 1.0f);
-    return Margin + (frame - start) / span * width;
+    return {start, std::max(doGetEndFrame() - start, 1e-6f),
+            std::max(static_cast<float>(GetClientSize().x) - 2.0f * Margin, 1.0f)};
 }
+
+float KQTimelineControl::FrameColumns::pixelOf(float frame) const { return Margin + (frame - start) / span * width; }
+
+float KQTimelineControl::frameToPixel(float frame) { return frameColumns().pixelOf(frame); }
 
 float KQTimelineControl::pixelToFrame(float x)
 {
@@ -274,90 +278,134 @@ void KQTimelineControl::onColourSchemeChanged()
 void KQTimelineControl::doRender(wxDC& dc)
 {
     auto* memory = dynamic_cast<wxMemoryDC*>(&dc);
-    std::unique_ptr<wxGraphicsContext> gc(memory ? wxGraphicsContext::Create(*memory) : nullptr);
-    if (!gc)
+    if (!memory)
         return;
     const wxSize size = GetClientSize();
+    m_rulerLayer.paint(*memory, size, m_colours.background, rulerPicture(size),
+                       [](wxGraphicsContext& gc, const RulerPicture& picture) {
+                           gc.Clip(0, 0, picture.size.x, picture.size.y);
+                           renderRuler(gc, picture);
+                           renderPlaybackRange(gc, picture);
+                           renderKeys(gc, picture);
+                       });
+    showKeptLayer(m_rulerLayer);
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(*memory));
+    if (!gc)
+        return;
     gc->Clip(0, 0, size.x, size.y);
-    renderRuler(*gc, size);
-    renderPlaybackRange(*gc, size);
-    renderKeys(*gc, size);
     renderFrameMarker(*gc, size);
 }
 
-void KQTimelineControl::renderRuler(wxGraphicsContext& gc, const wxSize& size)
+KQTimelineControl::RulerPicture KQTimelineControl::rulerPicture(const wxSize& size)
 {
-    const int rulerHeight = doGetRulerHeight();
-    const float left = frameToPixel(doGetStartFrame()), right = frameToPixel(doGetEndFrame());
-    gc.SetPen(*wxTRANSPARENT_PEN);
-    gc.SetBrush(wxBrush(m_colours.ruler));
-    gc.DrawRectangle(left, 0, right - left, rulerHeight);
-    gc.SetPen(wxPen(m_colours.ticks, 1));
-    gc.SetFont(GetFont(), m_colours.ticks);
+    RulerPicture picture;
+    picture.size = size;
+    picture.colours = m_colours;
+    picture.font = GetFont();
+    picture.rulerHeight = doGetRulerHeight();
+    const float start = doGetStartFrame(), end = doGetEndFrame();
+    // The frames' columns read once for the whole picture.
+    const FrameColumns columns = frameColumns();
+    picture.rulerLeft = columns.pixelOf(start);
+    picture.rulerRight = columns.pixelOf(end);
     const int usable = std::max(size.x - 2 * static_cast<int>(Margin), 1);
-    // Whole frames get short ticks while they are at least 4 pixels apart;
-    // each row of ticks is stroked as one path (they never overlap), not
-    // a line at a time: the ruler is painted with every frame shown.
-    const auto strokeTicks = [&](const std::vector<float>& frames, double length) {
-        if (frames.empty())
+    const auto column = [&](float frame) { return std::round(columns.pixelOf(frame)) + 0.5; };
+    // Whole frames get short ticks while they are at least 4 pixels apart.
+    for (float frame : gridLines(start, end, usable, 4))
+        picture.shortTicks.push_back(column(frame));
+    for (float frame : gridLines(start, end, usable, doGetLabelSpacing())) {
+        picture.longTicks.push_back(column(frame));
+        picture.labels.emplace_back(column(frame), doFormatFrame(frame));
+    }
+    picture.playbackStartX = columns.pixelOf(doGetPlaybackStartFrame());
+    picture.playbackEndX = columns.pixelOf(doGetPlaybackEndFrame());
+    // Keys in the shown range; keys closer than a pixel share one mark.
+    for (float frame : doGetKeyFrames()) {
+        if (frame < start || frame > end)
+            continue;
+        const double x = std::round(columns.pixelOf(frame));
+        if (picture.keyColumns.empty() || picture.keyColumns.back() != x)
+            picture.keyColumns.push_back(x);
+    }
+    return picture;
+}
+
+void KQTimelineControl::renderRuler(wxGraphicsContext& gc, const RulerPicture& picture)
+{
+    const int rulerHeight = picture.rulerHeight;
+    const Colours& colours = picture.colours;
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(colours.ruler));
+    gc.DrawRectangle(picture.rulerLeft, 0, picture.rulerRight - picture.rulerLeft, rulerHeight);
+    gc.SetPen(wxPen(colours.ticks, 1));
+    gc.SetFont(picture.font, colours.ticks);
+    // Each row of ticks is stroked as one path (they never overlap), not a
+    // line at a time.
+    const auto strokeTicks = [&](const std::vector<double>& columns, double length) {
+        if (columns.empty())
             return;
         wxGraphicsPath ticks = gc.CreatePath();
-        for (float frame : frames) {
-            const double x = std::round(frameToPixel(frame)) + 0.5;
+        for (double x : columns) {
             ticks.MoveToPoint(x, rulerHeight - length);
             ticks.AddLineToPoint(x, rulerHeight);
         }
         gc.StrokePath(ticks);
     };
-    strokeTicks(gridLines(doGetStartFrame(), doGetEndFrame(), usable, 4), 4);
-    const std::vector<float> labelled = gridLines(doGetStartFrame(), doGetEndFrame(), usable, doGetLabelSpacing());
-    strokeTicks(labelled, 10);
-    for (float frame : labelled) {
-        const double x = std::round(frameToPixel(frame)) + 0.5;
+    strokeTicks(picture.shortTicks, 4);
+    strokeTicks(picture.longTicks, 10);
+    for (const auto& [x, label] : picture.labels) {
         // A label that would run off the right edge stands left of its tick.
-        const wxString label = doFormatFrame(frame);
         double width = 0, height = 0;
         gc.GetTextExtent(label, &width, &height);
-        gc.DrawText(label, x + 2 + width > size.x ? x - 2 - width : x + 2, 1);
+        gc.DrawText(label, x + 2 + width > picture.size.x ? x - 2 - width : x + 2, 1);
     }
 }
 
-void KQTimelineControl::renderPlaybackRange(wxGraphicsContext& gc, const wxSize& size)
+void KQTimelineControl::renderPlaybackRange(wxGraphicsContext& gc, const RulerPicture& picture)
 {
-    const int top = doGetRulerHeight();
-    const double startX = frameToPixel(doGetPlaybackStartFrame());
-    const double endX = frameToPixel(doGetPlaybackEndFrame());
+    const int top = picture.rulerHeight;
+    const double startX = picture.playbackStartX, endX = picture.playbackEndX;
+    const int height = picture.size.y;
     gc.SetPen(*wxTRANSPARENT_PEN);
-    gc.SetBrush(wxBrush(m_colours.playbackRange));
-    gc.DrawRectangle(startX, top + 2, std::max(endX - startX, 1.0), size.y - top - 4);
-    gc.SetBrush(wxBrush(m_colours.playbackRange.ChangeLightness(60)));
+    gc.SetBrush(wxBrush(picture.colours.playbackRange));
+    gc.DrawRectangle(startX, top + 2, std::max(endX - startX, 1.0), height - top - 4);
+    gc.SetBrush(wxBrush(picture.colours.playbackRange.ChangeLightness(60)));
     for (double x : {startX, endX})
-        gc.DrawRectangle(x - 2, top + 1, 4, size.y - top - 2);
+        gc.DrawRectangle(x - 2, top + 1, 4, height - top - 2);
 }
 
-void KQTimelineControl::renderKeys(wxGraphicsContext& gc, const wxSize& size)
+void KQTimelineControl::renderKeys(wxGraphicsContext& gc, const RulerPicture& picture)
 {
-    // A bar across the band and the ruler's tick row for each key in the
-    // shown range; keys closer than a pixel share one bar.
-    const int top = doGetRulerHeight() - 6;
-    const float start = doGetStartFrame(), end = doGetEndFrame();
+    // A bar across the band and the ruler's tick row for each key mark.
+    const int top = picture.rulerHeight - 6;
     gc.SetPen(*wxTRANSPARENT_PEN);
-    gc.SetBrush(wxBrush(m_colours.keys));
-    double lastX = -1.0;
-    for (float frame : doGetKeyFrames()) {
-        if (frame < start || frame > end)
-            continue;
-        const double x = std::round(frameToPixel(frame));
-        if (x == lastX)
-            continue;
-        gc.DrawRectangle(x - 1, top, 3, size.y - top - 1);
-        lastX = x;
-    }
+    gc.SetBrush(wxBrush(picture.colours.keys));
+    for (double x : picture.keyColumns)
+        gc.DrawRectangle(x - 1, top, 3, picture.size.y - top - 1);
+}
+
+wxRect KQTimelineControl::frameMarkerArea(float frame)
+{
+    const int x = static_cast<int>(std::round(frameToPixel(frame)));
+    // The line is 2 pixels wide; the label's box reaches width + 5 right.
+    return {x - 3, 0, textWidthBound(doFormatFrame(frame)) + 12, GetClientSize().y};
+}
+
+void KQTimelineControl::refreshFrameMarker()
+{
+    if (!GetHandle())
+        return;
+    const wxRect area = frameMarkerArea(doGetFrame());
+    if (m_markerArea.IsEmpty())
+        GuiNodeWindow::Refresh(false, nullptr);
+    else
+        GuiNodeWindow::Refresh(false, &wxRect(area).Union(m_markerArea));
 }
 
 void KQTimelineControl::renderFrameMarker(wxGraphicsContext& gc, const wxSize& size)
 {
     const float frame = doGetFrame();
+    m_markerArea = cursorAreaAfterPaint(m_markerArea, frameMarkerArea(frame));
     const double x = std::round(frameToPixel(frame)) + 0.5;
     gc.SetPen(wxPen(m_colours.frame, 2));
     gc.StrokeLine(x, 0, x, size.y);

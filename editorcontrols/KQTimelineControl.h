@@ -16,12 +16,20 @@
 ///
 /// The base keeps its frames in members; a derived control answers them
 /// from its own data.
+///
+/// The ruler, its labels, the band and the key marks are kept between
+/// paints (wxUtils::KeptLayer): a paint for a new current frame draws only
+/// the marker over them.
 
 #include "framework/colours/ColourObserver.h"
+#include "widgets/drawing/KeptLayer.h"
 #include "widgets/nodecanvas/GuiNodeWindow.h"
 
 #include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/string.h>
 
+#include <utility>
 #include <vector>
 
 class wxGraphicsContext;
@@ -106,15 +114,49 @@ public:
     void dragTo(float pointerX);
     void endDrag();
 
+    /// The kept layer under the marker (its redraws; bypassed, every paint
+    /// draws everything).
+    KeptLayerBitmap& keptLayer() { return m_rulerLayer; }
+    /// Repaints only where the marker was last drawn and where it goes now
+    /// (the whole window before the first paint): after a new current frame.
+    void refreshFrameMarker();
+
 private:
     struct Colours {
         wxColour background, ruler, playbackRange, ticks, frame, keys;
+        bool operator==(const Colours&) const = default;
     };
+    /// What the kept layer shows, in pixels: the ruler with its tick rows
+    /// and labels, the playback band and a column for each key mark.
+    struct RulerPicture {
+        wxSize size;
+        Colours colours;
+        wxFont font;
+        int rulerHeight = 0;
+        double rulerLeft = 0.0, rulerRight = 0.0;
+        std::vector<double> shortTicks, longTicks;
+        /// A labelled tick's column and its text.
+        std::vector<std::pair<double, wxString>> labels;
+        double playbackStartX = 0.0, playbackEndX = 0.0;
+        std::vector<double> keyColumns;
+        bool operator==(const RulerPicture&) const = default;
+    };
+    /// The mapping of frames to pixel columns under the current start and
+    /// end frames and width.
+    struct FrameColumns {
+        float start, span, width;
+        float pixelOf(float frame) const;
+    };
+    FrameColumns frameColumns();
     float snapped(float frame);
-    void renderRuler(wxGraphicsContext& gc, const wxSize& size);
-    void renderPlaybackRange(wxGraphicsContext& gc, const wxSize& size);
-    void renderKeys(wxGraphicsContext& gc, const wxSize& size);
+    RulerPicture rulerPicture(const wxSize& size);
+    static void renderRuler(wxGraphicsContext& gc, const RulerPicture& picture);
+    static void renderPlaybackRange(wxGraphicsContext& gc, const RulerPicture& picture);
+    static void renderKeys(wxGraphicsContext& gc, const RulerPicture& picture);
     void renderFrameMarker(wxGraphicsContext& gc, const wxSize& size);
+    /// The pixels the marker and its label cover at a frame (from the
+    /// window's font; a little room is added for the drawing's own extents).
+    wxRect frameMarkerArea(float frame);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
 
     GuiNode* m_backgroundNode = nullptr;
@@ -133,6 +175,9 @@ private:
     bool m_snap = true;
     std::vector<float> m_keyFrames;
     bool m_observingColours = false;
+    KeptLayer<RulerPicture> m_rulerLayer;
+    /// Where the screen may show the marker; empty before the first paint.
+    wxRect m_markerArea;
 };
 
 } // namespace wxUtils

@@ -116,7 +116,7 @@ XCurveEditorSettings XCurveEditorControl::EditorSettings() const
 
 void XCurveEditorControl::OnSceneTimeChanged(KQX::XScene*, bool immediate)
 {
-    Refresh(true);
+    refreshSlider();
     if (immediate)
         Update();
 }

@@ -175,10 +175,12 @@ void XTimelineEditor::Refresh(bool, const wxRect*) { m_redrawPending = true; }
 
 void XTimelineEditor::onAppMainLoopRedraw()
 {
-    if (!m_redrawPending)
-        return;
-    KQTimelineControl::Refresh(false, nullptr);
+    if (m_redrawPending)
+        KQTimelineControl::Refresh(false, nullptr);
+    else if (m_markerPending)
+        refreshFrameMarker();
     m_redrawPending = false;
+    m_markerPending = false;
 }
 
 void XTimelineEditor::OnSceneLoaded(KQX::XScene*)
@@ -198,8 +200,15 @@ void XTimelineEditor::OnSceneChanged(const KQX::XSceneChange& change, bool trans
     const bool keysMayDiffer = !transient || change.IsSelectionChange();
     if (keysMayDiffer)
         m_keysStale = true;
-    if (IsVisible() && (keysMayDiffer || change.IsTimeChange() || change.IsSceneSettingsChange()))
+    if (!IsVisible())
+        return;
+    // A new time alone moves the marker. A settings change that brings a
+    // new time may have moved the range too: then the marker's paint finds
+    // the ruler drawn anew and asks for the whole window.
+    if (keysMayDiffer || (change.IsSceneSettingsChange() && !change.IsTimeChange()))
         m_redrawPending = true;
+    else if (change.IsTimeChange())
+        m_markerPending = true;
 }
 
 } // namespace KQXUI

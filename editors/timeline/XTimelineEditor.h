@@ -14,7 +14,9 @@
 /// Repainting is deferred: scene callbacks and `Refresh` only mark a redraw
 /// pending, and the main loop's redraw pass repaints at most once per tick.
 /// Changes of the time, of the scene settings, of the selection and every
-/// committed edit mark it, only while the editor's pane is shown.
+/// committed edit mark it, only while the editor's pane is shown; a
+/// transient change of the time alone (playback, a drag) repaints only
+/// where the marker was and goes.
 
 #include "editors/base/XEditor.h"
 #include "editors/timeline/XTimelineEditorSettings.h"
@@ -73,8 +75,9 @@ public:
     int CommandId(Command command) const { return m_commandIds[command]; }
     /// The context menu: the title and the two commands.
     std::unique_ptr<wxUtils::KQMenu> MakeContextMenu() const;
-    /// Whether a repaint waits for the next redraw pass.
-    bool IsRedrawPending() const { return m_redrawPending; }
+    /// Whether a repaint waits for the next redraw pass (of the whole
+    /// window, or only of the marker's area after a new time).
+    bool IsRedrawPending() const { return m_redrawPending || m_markerPending; }
 
     // The frames, from the scene's settings.
     float doGetFrame() override;
@@ -104,7 +107,8 @@ public:
 
     /// Only marks a repaint pending; the redraw pass paints.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-    /// Repaints the whole window once when a repaint is pending.
+    /// Repaints the whole window once when a repaint is pending, or only
+    /// the marker's old and new areas when only the time changed.
     void onAppMainLoopRedraw() override;
 
     void OnSceneLoaded(KQX::XScene* scene) override;
@@ -124,6 +128,7 @@ private:
     int m_editorIndex;
     std::array<int, 2> m_commandIds{};
     bool m_redrawPending = false;
+    bool m_markerPending = false;
     bool m_keysStale = true;
     std::vector<float> m_keyFrames;
     bool m_redrawClient = false;
