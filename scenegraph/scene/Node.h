@@ -143,6 +143,20 @@ public:
         --m_computeDepth;
     }
 
+    /// "AllowCompute", which callCompute reads.
+    const db::BoolAttribute& allowComputeAttribute() const { return *m_allowCompute; }
+    /// Asks the cache for the lines a step of an evaluation reads of the
+    /// node that hears of its write and computes it: the node's own fields
+    /// the database reads, and those of callCompute and
+    /// postAttributeValueChanged. For a pass that knows which nodes come
+    /// next; reads nothing.
+    void fetchForStep() const
+    {
+        fetchForEvaluation();
+        __builtin_prefetch(&m_allowCompute);
+        __builtin_prefetch(&m_computeDepth);
+    }
+
     /// The anchor of weak handles to this node.
     NodeAnchor& getAnchor() { return m_anchor; }
     bool isSgNode() const { return true; }
