@@ -270,7 +270,10 @@ void FlatSchedule::describeEntry(std::uint32_t at, const PendingBuild& build)
     m_facts.push_back(RecordedAffectingWalk::factsOf(*attribute));
     m_inputs.push_back(m_facts.back() & AssignsInput ? AssignedUserdata::of(*attribute).cachedInput() : nullptr);
     const Node* node = sceneNodeCast(attribute->getParentNode());
-    m_nodes.push_back({node, node ? &node->allowComputeAttribute() : nullptr});
+    if (node)
+        m_nodes.push_back({node, &node->allowComputeAttribute(), node->fieldsEachEvaluationReads()});
+    else
+        m_nodes.push_back({});
     const bool source = isKnownSource(*attribute);
     m_isSource.push_back(source ? 1 : 0);
     if (source)
@@ -425,6 +428,8 @@ void FlatSchedule::bringUpToDate(std::size_t count, PositionAt positionAt)
                 node.node->fetchForStep();
                 node.allowCompute->fetchForEvaluation();
                 __builtin_prefetch(&node.allowCompute->getStoredValue());
+                for (std::size_t at = 0; at < node.fields.size(); at += 64)
+                    __builtin_prefetch(node.fields.data() + at);
             }
         }
         if (n + PrefetchDistance < count) {

@@ -62,6 +62,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,8 @@ private:
     struct StepNode {
         const Node* node = nullptr;
         const db::BoolAttribute* allowCompute = nullptr;
+        /// The node type's own fields an evaluation reads.
+        std::span<const std::byte> fields;
     };
     std::vector<StepNode> m_nodes;
     /// The positions of the targets in m_order.

@@ -32,9 +32,11 @@
 #include "scenegraph/scene/NodeDef.h"
 #include "scenegraph/scene/NodeType.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,10 @@ public:
 
     /// "AllowCompute", which callCompute reads.
     const db::BoolAttribute& allowComputeAttribute() const { return *m_allowCompute; }
+    /// The node type's own fields that its compute and value hook read on
+    /// every evaluation of an output (beyond the base's), for a pass that
+    /// fetches them ahead of the step; none here.
+    virtual std::span<const std::byte> fieldsEachEvaluationReads() const { return {}; }
     /// Asks the cache for the lines a step of an evaluation reads of the
     /// node that hears of its write and computes it: the node's own fields
     /// the database reads, and those of callCompute and
