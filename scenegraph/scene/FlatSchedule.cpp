@@ -52,6 +52,8 @@ bool isKnownSource(db::Attribute& attribute)
 /// its node's lines.
 constexpr std::size_t PrefetchDistance = 8;
 constexpr std::size_t NodePrefetchDistance = 2 * PrefetchDistance;
+/// The span of memory one fetch brings into the cache.
+constexpr std::size_t CacheLineBytes = 64;
 
 /// The evaluation pass the forward pass keeps open over a run of steps in
 /// one database, where each step opened and closed its own: nothing but
@@ -428,7 +430,7 @@ void FlatSchedule::bringUpToDate(std::size_t count, PositionAt positionAt)
                 node.node->fetchForStep();
                 node.allowCompute->fetchForEvaluation();
                 __builtin_prefetch(&node.allowCompute->getStoredValue());
-                for (std::size_t at = 0; at < node.fields.size(); at += 64)
+                for (std::size_t at = 0; at < node.fields.size(); at += CacheLineBytes)
                     __builtin_prefetch(node.fields.data() + at);
             }
         }
