@@ -212,6 +212,15 @@ public:
     bool isPlacedSinceCommit() const;
     /// The database the attribute belongs to, or null.
     Database* getDatabase() const { return m_database; }
+    /// Asks the cache for the lines an evaluation step reads of the
+    /// attribute before its value: the flag word and, on the next line for
+    /// three attributes in four (the heap aligns them to 16 bytes), the
+    /// database. For a pass that knows which attributes come next.
+    void fetchForEvaluation() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_database);
+    }
     /// The nearest node strictly above the attribute, or null (remembered).
     Node* getParentNode() const { return m_parentNodeAsNode ? m_parentNodeAsNode : findParentNode(); }
     /// getParentNode() seen as an attribute, or null.

@@ -146,11 +146,15 @@ void SegmentTable::build(const KeyTimeMap& map)
     const bool ranged = m_times.size() > 1;
     m_first = ranged ? m_times.front() : 0.0f;
     m_final = ranged ? m_times.back() : 0.0f;
+    m_lastFrom = ranged ? m_times[0] : 0.0f;
+    m_lastTo = ranged ? m_times[1] : 0.0f;
 }
 
 void SegmentTable::findSegment(float x)
 {
     m_last = static_cast<std::size_t>(std::lower_bound(m_times.begin(), m_times.end(), x) - m_times.begin()) - 1;
+    m_lastFrom = m_times[m_last];
+    m_lastTo = m_times[m_last + 1];
 }
 
 namespace {

@@ -193,7 +193,7 @@ public:
     template <typename KeysNow>
     float valueInside(float x, KeysNow&& keysNow)
     {
-        if (!(m_times[m_last] < x && x <= m_times[m_last + 1])) {
+        if (!(m_lastFrom < x && x <= m_lastTo)) {
             findSegment(x);
             m_ruleGeneration = 0;
         }
@@ -212,7 +212,8 @@ private:
     };
 
     /// The segment whose end is the first time not below `x` (as
-    /// curve::findSegment finds it), remembered for the next evaluation.
+    /// curve::findSegment finds it), remembered with its times for the next
+    /// evaluation.
     void findSegment(float x);
 
     std::vector<float> m_times;
@@ -222,6 +223,11 @@ private:
     /// than two.
     float m_first = 0.0f, m_final = 0.0f;
     std::size_t m_last = 0;
+    /// m_times[m_last] and m_times[m_last + 1], kept beside the rule: a
+    /// playback evaluates thousands of curves a tick, nearly always inside
+    /// the segment of the last evaluation, and the times lie elsewhere in
+    /// memory.
+    float m_lastFrom = 0.0f, m_lastTo = 0.0f;
     /// The rule of segment m_last, worked out at m_ruleGeneration (0: none).
     SegmentRule m_rule;
     std::uint64_t m_ruleGeneration = 0;

@@ -395,6 +395,15 @@ void AnimationNode::onAttributeValueChanged(db::Attribute* attribute)
         m_keyTimesStale = m_keyOrderStale = m_segmentsStale = true;
 }
 
+std::span<const std::byte> AnimationNode::fieldsEachEvaluationReads() const
+{
+    const auto* named = std::min({reinterpret_cast<const std::byte*>(&std::get<0>(m_attributes)),
+                                  reinterpret_cast<const std::byte*>(&std::get<InputValue - OutputMode>(m_attributes)),
+                                  reinterpret_cast<const std::byte*>(&std::get<OutputValue - OutputMode>(m_attributes))});
+    const auto* end = reinterpret_cast<const std::byte*>(&m_segments) + sizeof(m_segments);
+    return {named, static_cast<std::size_t>(end - named)};
+}
+
 bool AnimationNode::isRotationOutput(const db::Attribute* attribute) const
 {
     const db::Attribute* member = enclosingMember(*this, attribute);

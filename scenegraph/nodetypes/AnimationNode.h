@@ -189,6 +189,9 @@ public:
     /// Empties the caches, and marks the key map and order stale, when a
     /// member they were computed from (or anything inside one) changed.
     void onAttributeValueChanged(db::Attribute* attribute) override;
+    /// From the members a float evaluation names (mode, input, output) to
+    /// the segment table.
+    std::span<const std::byte> fieldsEachEvaluationReads() const override;
 
 protected:
     /// The scene node's rule, then the output asked for (Algorithms of the

@@ -34,7 +34,10 @@ int DirtyVisitor::s_held = 0;
 
 // The dirty walk.
 
-inline bool DirtyVisitor::accept(db::Attribute* attribute, StepFacts& facts)
+// Flattened: the listing's append (a vector's push_back, whose growth the
+// compiler would otherwise keep out of line with it) is then inlined into
+// the step every dirtied attribute takes.
+[[gnu::flatten]] inline bool DirtyVisitor::accept(db::Attribute* attribute, StepFacts& facts)
 {
     if (isDirty(*attribute))
         return false;

@@ -1,12 +1,15 @@
 #include "scenegraph/scene/FlatSchedule.h"
 
 #include "database/attributes/Attribute.h"
+#include "database/attributes/BoolAttribute.h"
 #include "database/changes/Database.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/AttributePositionTable.h"
 #include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/EvaluationState.h"
+#include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/RecordedAffectingWalk.h"
+#include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/scene/UpdateStep.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
@@ -43,8 +46,14 @@ bool isKnownSource(db::Attribute& attribute)
     return record.isKnownSource();
 }
 
-/// How many entries ahead the evaluation fetches attributes.
+/// How many entries ahead the evaluation fetches attributes, and their
+/// nodes twice as far ahead: the nodes of a playback's steps lie as far
+/// apart as their attributes, and each step's listing and compute wait on
+/// its node's lines.
 constexpr std::size_t PrefetchDistance = 8;
+constexpr std::size_t NodePrefetchDistance = 2 * PrefetchDistance;
+/// The span of memory one fetch brings into the cache.
+constexpr std::size_t CacheLineBytes = 64;
 
 /// The evaluation pass the forward pass keeps open over a run of steps in
 /// one database, where each step opened and closed its own: nothing but
@@ -216,6 +225,7 @@ bool FlatSchedule::continueBuild(const std::chrono::steady_clock::time_point* de
             m_targetAt.push_back(build.positionOf(target));
         m_facts.clear();
         m_inputs.clear();
+        m_nodes.clear();
         m_isSource.clear();
         m_sources.clear();
         m_sourcesCleanAt = 0;
@@ -261,6 +271,11 @@ void FlatSchedule::describeEntry(std::uint32_t at, const PendingBuild& build)
     db::Attribute* attribute = m_order[at];
     m_facts.push_back(RecordedAffectingWalk::factsOf(*attribute));
     m_inputs.push_back(m_facts.back() & AssignsInput ? AssignedUserdata::of(*attribute).cachedInput() : nullptr);
+    const Node* node = sceneNodeCast(attribute->getParentNode());
+    if (node)
+        m_nodes.push_back({node, &node->allowComputeAttribute(), node->fieldsEachEvaluationReads()});
+    else
+        m_nodes.push_back({});
     const bool source = isKnownSource(*attribute);
     m_isSource.push_back(source ? 1 : 0);
     if (source)
@@ -404,11 +419,25 @@ void FlatSchedule::bringUpToDate(std::size_t count, PositionAt positionAt)
     EvaluationRun run;
     for (std::size_t n = 0; n < count; ++n) {
         // The attributes are spread over the heap; the order says which
-        // come next, so they are fetched ahead of their step.
+        // come next, so they are fetched ahead of their step, their nodes
+        // further ahead. The nodes were noted at the build, and live while
+        // the structure version stands: a step that changed it ends the pass
+        // before anything more is fetched.
+        if (n + NodePrefetchDistance < count) {
+            const std::uint32_t ahead = positionAt(n + NodePrefetchDistance);
+            if (m_entered[ahead] && m_nodes[ahead].node) {
+                const StepNode& node = m_nodes[ahead];
+                node.node->fetchForStep();
+                node.allowCompute->fetchForEvaluation();
+                __builtin_prefetch(&node.allowCompute->getStoredValue());
+                for (std::size_t at = 0; at < node.fields.size(); at += CacheLineBytes)
+                    __builtin_prefetch(node.fields.data() + at);
+            }
+        }
         if (n + PrefetchDistance < count) {
             const std::uint32_t ahead = positionAt(n + PrefetchDistance);
             if (m_entered[ahead]) {
-                __builtin_prefetch(m_order[ahead]);
+                m_order[ahead]->fetchForEvaluation();
                 if (db::Attribute* input = m_inputs[ahead])
                     __builtin_prefetch(input);
             }
@@ -417,12 +446,6 @@ void FlatSchedule::bringUpToDate(std::size_t count, PositionAt positionAt)
         if (!m_entered[i])
             continue;
         m_entered[i] = 0;
-        // A compute that changed the structure may have removed what the
-        // rest of the order names; the flags are left clear for the rebuild.
-        if (RecordedWalk::structureVersion() != version) {
-            std::fill(m_entered.begin(), m_entered.end(), std::uint8_t{0});
-            return;
-        }
         if (refusesAt(i))
             continue;
         db::Attribute& attribute = *m_order[i];
@@ -434,6 +457,12 @@ void FlatSchedule::bringUpToDate(std::size_t count, PositionAt positionAt)
             run.leave();
             UpdateVisitor::updateDirtyValue(attribute);
             ++m_counts.pulled;
+        }
+        // A step that changed the structure may have removed what the rest
+        // of the order names; the flags are left clear for the rebuild.
+        if (RecordedWalk::structureVersion() != version) [[unlikely]] {
+            std::fill(m_entered.begin(), m_entered.end(), std::uint8_t{0});
+            return;
         }
     }
 }

@@ -62,14 +62,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 namespace db {
 class Attribute;
+class BoolAttribute;
 }
 
 namespace sg {
+
+class Node;
 
 class FlatSchedule {
 public:
@@ -164,6 +168,18 @@ private:
     /// The cached input of each entry that assigns one (null for the others),
     /// beside the order so that a step reads no record.
     std::vector<db::Attribute*> m_inputs;
+    /// The scene node above each entry (it hears of the entry's write,
+    /// lists it and, for a computed entry, computes it) and its
+    /// "AllowCompute", both null for an entry of no scene node: noted at
+    /// the build so that the forward pass fetches them ahead without
+    /// reading the attribute or the node.
+    struct StepNode {
+        const Node* node = nullptr;
+        const db::BoolAttribute* allowCompute = nullptr;
+        /// The node type's own fields an evaluation reads.
+        std::span<const std::byte> fields;
+    };
+    std::vector<StepNode> m_nodes;
     /// The positions of the targets in m_order.
     std::vector<std::uint32_t> m_targetAt;
     /// For entry i, the positions of the attributes its update walk offers

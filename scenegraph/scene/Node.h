@@ -32,9 +32,11 @@
 #include "scenegraph/scene/NodeDef.h"
 #include "scenegraph/scene/NodeType.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,24 @@ public:
         if (m_allowCompute->getValue())
             compute(attribute);
         --m_computeDepth;
+    }
+
+    /// "AllowCompute", which callCompute reads.
+    const db::BoolAttribute& allowComputeAttribute() const { return *m_allowCompute; }
+    /// The node type's own fields that its compute and value hook read on
+    /// every evaluation of an output (beyond the base's), for a pass that
+    /// fetches them ahead of the step; none here.
+    virtual std::span<const std::byte> fieldsEachEvaluationReads() const { return {}; }
+    /// Asks the cache for the lines a step of an evaluation reads of the
+    /// node that hears of its write and computes it: the node's own fields
+    /// the database reads, and those of callCompute and
+    /// postAttributeValueChanged. For a pass that knows which nodes come
+    /// next; reads nothing.
+    void fetchForStep() const
+    {
+        fetchForEvaluation();
+        __builtin_prefetch(&m_allowCompute);
+        __builtin_prefetch(&m_computeDepth);
     }
 
     /// The anchor of weak handles to this node.

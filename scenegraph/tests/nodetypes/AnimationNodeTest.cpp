@@ -211,9 +211,10 @@ TEST_F(AnimationNodeTest, ForwardBackwardAndJumpingEvaluationsMatchTheGeneralRul
 }
 
 // A run writes one key per frame into prepared keys and reads the curve in
-// between: each write (values, handles, interpolations; the times stay) must
-// show in the next evaluation exactly as the general rule gives it, in the
-// segments already evaluated and in those not yet.
+// between: each write (values, handles, interpolations, a time) must show in
+// the next evaluation exactly as the general rule gives it, in the segments
+// already evaluated and in those not yet. Each sweep starts at the time the
+// last one ended on, inside the segment evaluated last before the write.
 TEST_F(AnimationNodeTest, KeysWrittenBetweenEvaluationsAgreeWithTheGeneralRule)
 {
     std::vector<CurveKey> keys;
@@ -228,8 +229,10 @@ TEST_F(AnimationNodeTest, KeysWrittenBetweenEvaluationsAgreeWithTheGeneralRule)
             node->option<A::KeyframeInterpolationArray>()->getValue()};
         curve::KeyTimeMap map;
         curve::buildKeyTimeMap(arrays, map);
-        for (int i = 1; i < 110; ++i) {
-            const float t = 0.1f * float(i) + 0.003f;
+        std::vector<float> times = {0.1f * 109.0f + 0.003f};
+        for (int i = 1; i < 110; ++i)
+            times.push_back(0.1f * float(i) + 0.003f);
+        for (const float t : times) {
             float expected = 0.0f;
             ASSERT_TRUE(curve::evaluate(arrays, map, Constant, Constant, t, expected));
             ASSERT_EQ(valueAt(*node, t), expected) << "at " << t << " after " << after;
