@@ -12,6 +12,7 @@
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XTransformKeyWriter.h"
 #include "database/changes/ChangeSet.h"
+#include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include <gtest/gtest.h>
@@ -509,8 +510,10 @@ public:
 // animated midway, which changes the scene's relations, and later a key
 // curve replaced and a constraint deleted, whose attributes the writer and
 // a controller kept) writes, bit for bit, the keys of writing every value
-// through a handle and looking every read up, leaves the same scene, is
-// heard in the same reports, and is undone and redone the same.
+// through a handle, with a dirty walk from each quaternion key member of its
+// own, and looking every read up; leaves the same scene, is heard in the
+// same reports (the same change lists, in the same order), and is undone
+// and redone the same.
 TEST_F(RagdollTest, KeysWrittenDirectlyAndReadsKeptAgreeBitForBitWithTheHandlesWay)
 {
     const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
@@ -560,6 +563,7 @@ TEST_F(RagdollTest, KeysWrittenDirectlyAndReadsKeptAgreeBitForBitWithTheHandlesW
     const auto aRun = [&](bool direct) {
         const bool handles = KQX::XTransformKeyWriter::SetWritesThroughHandles(!direct);
         const bool bound = XSimulationController::SetReadsBound(direct);
+        const bool sharedWalks = sg::DirtyVisitor::setMembersTakeTheirHoldersWalk(direct);
         HeardReports heard;
         app().AddSceneObserver(&heard);
         startRun(1.0f);
@@ -570,6 +574,7 @@ TEST_F(RagdollTest, KeysWrittenDirectlyAndReadsKeptAgreeBitForBitWithTheHandlesW
         app().RemoveSceneObserver(&heard);
         KQX::XTransformKeyWriter::SetWritesThroughHandles(handles);
         XSimulationController::SetReadsBound(bound);
+        sg::DirtyVisitor::setMembersTakeTheirHoldersWalk(sharedWalks);
         Outcome outcome;
         outcome.keys = keysOf(ragdoll);
         outcome.reports = std::move(heard.lines);
