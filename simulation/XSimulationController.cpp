@@ -110,10 +110,22 @@ void XSimulationController::PreStep(float timeStep)
     doPreStep(timeStep);
 }
 
+namespace {
+
+/// Appends `attribute` to the reads unless it is gone: a constraint deleted
+/// during a run leaves nothing to bring up to date.
+void listRead(std::vector<db::Attribute*>& reads, db::Attribute* attribute)
+{
+    if (attribute)
+        reads.push_back(attribute);
+}
+
+} // namespace
+
 void XSimulationController::ListReads(std::vector<db::Attribute*>& reads) const
 {
     if (m_constraint.IsValid())
-        reads.push_back(read(TargetRead).getAttribute());
+        listRead(reads, read(TargetRead).getAttribute());
 }
 
 namespace {
@@ -195,7 +207,7 @@ bool XActiveAnimationController::selected() const { return read(DriveEnabledRead
 
 void XActiveAnimationController::ListReads(std::vector<db::Attribute*>& reads) const
 {
-    reads.push_back(read(DriveOutputRead).getAttribute());
+    listRead(reads, read(DriveOutputRead).getAttribute());
 }
 
 void XActiveAnimationController::doPreStep(float)

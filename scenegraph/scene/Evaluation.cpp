@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sg {
 
@@ -26,7 +28,41 @@ namespace {
 /// read of such an attribute asks its node, which asks the array.
 const bool g_updateFlagsSet = (db::setUpdateFlags(AttributeDirty | AttributeScheduled), true);
 
+bool g_membersTakeTheirHoldersWalk = true;
+
+/// True when nothing is output from `attribute`: no connection, no output
+/// of its node's rule, none inherited from what encloses it.
+bool outputsNothing(db::Attribute* attribute)
+{
+    static std::vector<db::Attribute*> outputs;
+    outputs.clear();
+    Scene::findOutputAttributes(attribute, outputs);
+    return outputs.empty();
+}
+
+/// Where the dirty walk after a write of `attribute` starts: the node's
+/// member holding it when the two walks are the same (see
+/// DirtyVisitor::dirtyDependentAttributes), else the attribute itself. The
+/// holder is a composite: its outputs are composites, which the walk passes
+/// over, and it is no hierarchy link, unless a node's rule made it one;
+/// both are asked all the same.
+db::Attribute* dependantWalkStart(db::Attribute* attribute)
+{
+    db::CompositeAttribute* parent = attribute->getParentAttribute();
+    if (!g_membersTakeTheirHoldersWalk || !parent || parent->isNode())
+        return attribute;
+    db::Attribute* holder = parent;
+    while ((parent = holder->getParentAttribute()) && !parent->isNode())
+        holder = parent;
+    if (!parent || AssignedUserdata::of(*holder).getHierarchyLink() != AssignedUserdata::HierarchyLink::None ||
+        !AssignedUserdata::of(*holder).getOutputs().empty() || !outputsNothing(attribute))
+        return attribute;
+    return holder;
+}
+
 } // namespace
+
+bool DirtyVisitor::setMembersTakeTheirHoldersWalk(bool on) { return std::exchange(g_membersTakeTheirHoldersWalk, on); }
 
 bool DirtyVisitor::s_dirtying = false;
 std::vector<db::Attribute*> DirtyVisitor::s_updateImmediately;
@@ -109,7 +145,8 @@ void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
                     list->endWalk();
             }
         } endWalk{visitor.m_walkList};
-        walkRecorded(visitor, attribute, AssignedUserdata::of(*attribute).recordedWalkToRun<RecordedDependantWalk>());
+        db::Attribute* start = dependantWalkStart(attribute);
+        walkRecorded(visitor, start, AssignedUserdata::of(*start).recordedWalkToRun<RecordedDependantWalk>());
     }
     if (s_held == 0)
         updateQueue(s_updateImmediately);

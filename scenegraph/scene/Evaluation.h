@@ -30,7 +30,7 @@ namespace db {
 class Database;
 class DirtiedAttributes;
 class Node;
-}
+} // namespace db
 
 namespace sg {
 
@@ -44,7 +44,19 @@ public:
     /// After `attribute` changed: marks its dependants dirty (not the
     /// attribute itself), then brings the queued immediate-update attributes
     /// up to date. Nothing while another such walk runs.
+    ///
+    /// A member inside a member of its node (an element of a key array, a
+    /// quaternion key's X) that outputs nothing, by a connection, its node's
+    /// rule or inheritance, has the dependants of the node's member that
+    /// holds it (Scene::findAffectedAttributes): when that member outputs
+    /// nothing either and is no hierarchy link, the walk is the one from it,
+    /// which is recorded once and replayed, where each new element would
+    /// start a walk of its own.
     static void dirtyDependentAttributes(db::Attribute* attribute);
+    /// Tests: whether such members take the walk of the member holding them
+    /// (true, the default) or walk from themselves. Answers the setting it
+    /// replaces.
+    static bool setMembersTakeTheirHoldersWalk(bool on);
     /// Brings the queued immediate-update attributes up to date, as the end
     /// of a walk does; nothing while a walk runs. Asked after every write
     /// that starts no walk: the test of an empty queue costs no call.

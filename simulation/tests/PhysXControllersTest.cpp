@@ -166,6 +166,26 @@ TEST_F(PhysXControllersTest, SwitchingTheConstraintOffAndOnTakesEffectAtTheNextP
     EXPECT_NE(force->runtime().angularJoint(), nullptr);
 }
 
+// A script may delete a constraint while the run goes on: its controllers
+// leave the reads brought up to date at each step and stop driving, and the
+// run goes to its end.
+TEST_F(PhysXControllersTest, AConstraintDeletedDuringARunStopsItsControllersAndTheRunGoesOn)
+{
+    const KQX::XPhysicsConstraint constraint = constrainedBox(0);
+    startRun(1.0f);
+    auto* force = controllerOf<XPhysXForceController>();
+    ASSERT_NE(force, nullptr);
+    tick(2);
+    ASSERT_TRUE(force->runtime().isActive());
+    KQX::XObject(constraint).Delete();
+    tick(2);
+    EXPECT_FALSE(force->runtime().isActive()) << "nothing selects the deleted constraint's controller";
+    int ticks = 4;
+    for (; engine().IsRunning(); ++ticks)
+        tick();
+    EXPECT_EQ(ticks, 61 + 1) << "a tick for each of the 61 frames, and one that ends the run";
+}
+
 /// The length of a - b.
 float distanceOf(const NxVec3& a, const NxVec3& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 float lengthOf(const NxVec3& v) { return distanceOf(v, NxVec3()); }

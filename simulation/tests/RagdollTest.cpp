@@ -12,6 +12,7 @@
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XTransformKeyWriter.h"
 #include "database/changes/ChangeSet.h"
+#include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include <gtest/gtest.h>
@@ -506,15 +507,18 @@ public:
 // as handles found once: a run of a ragdoll with drives (a joint with a
 // pre- and post-rotation as a rig's joints have, one keyed in Euler angles,
 // an animated drive, modes and gains switched during the run, a stiffness
-// animated midway, which changes the scene's relations) writes, bit for bit,
-// the keys of writing every value through a handle and looking every read
-// up, leaves the same scene, is heard in the same reports, and is undone
+// animated midway, which changes the scene's relations, and later a key
+// curve replaced and a constraint deleted, whose attributes the writer and
+// a controller kept) writes, bit for bit, the keys of writing every value
+// through a handle, with a dirty walk from each quaternion key member of its
+// own, and looking every read up; leaves the same scene, is heard in the
+// same reports (the same change lists, in the same order), and is undone
 // and redone the same.
 TEST_F(RagdollTest, KeysWrittenDirectlyAndReadsKeptAgreeBitForBitWithTheHandlesWay)
 {
     const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
     ragdoll.enableConstraints(scene(), 1000.0f);
-    const std::size_t rigged = 20 + 1, euler = 30 + 1, driven = 20 + 2;
+    const std::size_t rigged = 20 + 1, euler = 30 + 1, driven = 20 + 2, rekeyed = 40 + 3, unconstrained = 50 + 2;
     {
         KQX::XChangeBlock block(scene(), L"rig");
         KQX::XPhysicsJoint joint = ragdoll.physics[rigged];
@@ -536,16 +540,30 @@ TEST_F(RagdollTest, KeysWrittenDirectlyAndReadsKeptAgreeBitForBitWithTheHandlesW
                 softer.SetKeyframe(1.0f, 200.0f);
             }
         });
+        if (frame == 25) {
+            // A new curve keyed at every frame takes the keys from here on.
+            const KQX::XPhysicsJoint joint = ragdoll.physics[rekeyed];
+            KQX::XObject(joint.TranslationZ().Animation()).Delete();
+            KQX::XAnimation replaced = KQX::XAttribute(joint.TranslationZ()).CreateAnimation();
+            for (int key = 0; key <= 60; ++key)
+                replaced.SetKeyframe(float(key) / 60.0f, 0.0f);
+        }
+        if (frame == 35)
+            KQX::XObject(ragdoll.physics[unconstrained].PhysicsConstraint(0)).Delete();
     };
     struct Outcome {
         std::vector<float> keys, undone, redone, worlds;
         std::vector<std::wstring> reports;
         /// The keys of the Euler joint's rotation X curve.
         int eulerKeys = 0;
+        /// The curve replaced during the run holds a key per frame, and the
+        /// constraint deleted is gone.
+        bool replacedAndDeleted = false;
     };
     const auto aRun = [&](bool direct) {
         const bool handles = KQX::XTransformKeyWriter::SetWritesThroughHandles(!direct);
         const bool bound = XSimulationController::SetReadsBound(direct);
+        const bool sharedWalks = sg::DirtyVisitor::setMembersTakeTheirHoldersWalk(direct);
         HeardReports heard;
         app().AddSceneObserver(&heard);
         startRun(1.0f);
@@ -556,11 +574,15 @@ TEST_F(RagdollTest, KeysWrittenDirectlyAndReadsKeptAgreeBitForBitWithTheHandlesW
         app().RemoveSceneObserver(&heard);
         KQX::XTransformKeyWriter::SetWritesThroughHandles(handles);
         XSimulationController::SetReadsBound(bound);
+        sg::DirtyVisitor::setMembersTakeTheirHoldersWalk(sharedWalks);
         Outcome outcome;
         outcome.keys = keysOf(ragdoll);
         outcome.reports = std::move(heard.lines);
         const KQX::XAnimation eulerCurve = ragdoll.physics[euler].RotationX().Animation();
         outcome.eulerKeys = eulerCurve.IsValid() ? eulerCurve.KeyframeOutputValues().ArraySize() : 0;
+        const KQX::XAnimation replaced = ragdoll.physics[rekeyed].TranslationZ().Animation();
+        outcome.replacedAndDeleted = replaced.IsValid() && replaced.KeyframeOutputValues().ArraySize() == 61 &&
+                                     !ragdoll.physics[unconstrained].PhysicsConstraint(0).IsValid();
         for (const KQX::XPhysicsJoint& joint : ragdoll.physics) {
             const KQX::XMatrix world = joint.WorldMatrix().Matrix();
             for (const KQX::XVector3& row : {world.XAxis(), world.YAxis(), world.ZAxis(), world.Translation()})
@@ -581,6 +603,7 @@ TEST_F(RagdollTest, KeysWrittenDirectlyAndReadsKeptAgreeBitForBitWithTheHandlesW
 
     ASSERT_GT(general.keys.size(), before.size() + 60 * 60) << "a key per frame for every joint";
     EXPECT_EQ(direct.eulerKeys, 61) << "the Euler joint is keyed in angles, a key per frame";
+    EXPECT_TRUE(direct.replacedAndDeleted && general.replacedAndDeleted);
     EXPECT_TRUE(direct.keys == general.keys) << "the same keys, bit for bit";
     EXPECT_TRUE(direct.worlds == general.worlds) << "the same scene after the run";
     EXPECT_GT(general.reports.size(), std::size_t(60)) << "the run is heard";

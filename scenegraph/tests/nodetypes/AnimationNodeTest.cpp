@@ -7,6 +7,7 @@
 
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/IntAttribute.h"
+#include "database/changes/Database.h"
 #include "database/containers/TypedAttributeArray.h"
 #include "scenegraph/attributes/QuaternionAttribute.h"
 #include "scenegraph/base/StateBits.h"
@@ -542,6 +543,76 @@ TEST_F(AnimationRotationTest, AChangedMemberOfARotationKeyEmptiesTheRotationCach
     key->m_w->setValue(half.w);
     expectRotation(rotationAt(*node, 0.5f), aboutZ(quarter / 4), "evaluation after");
     expectRotation((*node->option<A::OutputValueQuat>())(), aboutZ(quarter / 4), "output after");
+}
+
+// A written member of a rotation key may take the dirty walk of its key
+// array (recorded once and replayed at every key, where each new key's
+// member would start a walk of its own), but only where the two walks are
+// the same: neither the member nor the array outputs anything. Each case
+// writes key 1's X with the array's walk and with the member's own, from
+// the same clean state: the same attributes are listed, in the same order,
+// and the same are dirty afterwards.
+TEST_F(AnimationRotationTest, AWrittenKeyMemberListsAndDirtiesWhatItsOwnWalkWould)
+{
+    struct Case {
+        const char* what;
+        /// Connects the curve to the other one; returns what the write must dirty there.
+        std::function<db::FloatAttribute*(AnimationNode& curve, AnimationNode& other)> connect;
+    };
+    const auto member = [](AnimationNode& node) { return node.option<A::KeyframeYArrayQuat>()->getElement(1)->m_x; };
+    const Case cases[] = {
+        {"only the curve's outputs feed another node",
+         [](A& curve, A& other) -> db::FloatAttribute* {
+             test::connectByHand(*curve.option<A::OutputValueEulerX>(), *other.option<A::InputValue>());
+             return other.option<A::OutputValueEulerX>();
+         }},
+        {"the member feeds another node",
+         [&](A& curve, A& other) -> db::FloatAttribute* {
+             test::connectByHand(*member(curve), *other.option<A::InputValue>());
+             return other.option<A::OutputValueEulerX>();
+         }},
+        {"the key array feeds another curve's keys",
+         [&](A& curve, A& other) -> db::FloatAttribute* {
+             test::connectByHand(*curve.option<A::KeyframeYArrayQuat>(), *other.option<A::KeyframeYArrayQuat>());
+             return member(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<KQP::Quat> keys{aboutZ(0.0f), aboutZ(0.5f), aboutZ(1.0f)};
+        AnimationNode* curve = makeRotationCurve({0, 1, 2}, keys);
+        AnimationNode* other = makeRotationCurve({0, 1, 2}, keys);
+        curve->option<A::InputValue>()->setValue(0.5f);
+        other->option<A::InputValue>()->setValue(0.5f);
+        db::FloatAttribute* reached = c.connect(*curve, *other);
+        const std::vector<db::FloatAttribute*> observed{
+            curve->option<A::OutputValueQuat>()->m_x, curve->option<A::OutputValueEulerX>(),
+            curve->option<A::OutputValueEulerZ>(),    other->option<A::InputValue>(),
+            other->option<A::OutputValueQuat>()->m_x, other->option<A::OutputValueEulerX>(),
+            member(*other)};
+        std::vector<db::Attribute*> listed[2];
+        std::vector<bool> dirty[2];
+        float value = 0.1f;
+        for (const bool shared : {true, false}) {
+            for (db::FloatAttribute* attribute : observed)
+                (void)(*attribute)();
+            ASSERT_FALSE(reached->hasFlag(AttributeDirty)) << "everything read is clean";
+            const bool saved = DirtyVisitor::setMembersTakeTheirHoldersWalk(shared);
+            {
+                db::ChangeBlock block(&scene, L"Edit");
+                member(*curve)->setValue(value);
+                value += 0.1f;
+                listed[shared] = scene.getChangeList();
+            }
+            DirtyVisitor::setMembersTakeTheirHoldersWalk(saved);
+            for (db::FloatAttribute* attribute : observed)
+                dirty[shared].push_back(attribute->hasFlag(AttributeDirty));
+            EXPECT_TRUE(reached->hasFlag(AttributeDirty)) << (shared ? "the array's walk" : "the member's own walk");
+        }
+        EXPECT_FALSE(listed[false].empty());
+        EXPECT_EQ(listed[true], listed[false]);
+        EXPECT_EQ(dirty[true], dirty[false]);
+    }
 }
 
 /// Offered every attribute of a walk, accepts the dirty ones; with
