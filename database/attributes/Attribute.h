@@ -5,8 +5,8 @@
 ///
 /// An attribute knows its definition, its place in the tree (parent
 /// composite, cached position, cached parent node), the database it belongs
-/// to, its runtime ID, a public and an internal flag word, two kinds of user
-/// data and the pointer attributes that refer to it. It composes its name,
+/// to, its runtime ID, a public and an internal flag word, a library's
+/// assigned user data and the pointer attributes that refer to it. It composes its name,
 /// escaped name and database path, resolves paths, and is the one gate
 /// through which value changes reach the database: subclasses call
 /// preValueChanged() before and postValueChanged() after changing their
