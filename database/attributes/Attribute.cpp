@@ -135,21 +135,15 @@ bool Attribute::accept(Visitor& visitor)
 void Attribute::preRemove(bool) {}
 void Attribute::postRemove(bool) {}
 
-Attribute* Attribute::findParentNodeAttribute() const
+Node* Attribute::findParentNode() const
 {
     for (Attribute* a = m_parent; a; a = a->getParentAttribute()) {
-        if (a->isNode()) {
-            m_parentNode = a;
-            m_parentNodeAsNode = a->asNode();
-            return m_parentNode;
+        if (Node* node = a->asNode()) {
+            m_parentNode = node;
+            return node;
         }
     }
     return nullptr;
-}
-
-Node* Attribute::findParentNode() const
-{
-    return findParentNodeAttribute() ? m_parentNodeAsNode : nullptr;
 }
 
 Node* Attribute::getGrandParentNode() const
@@ -518,8 +512,7 @@ void Attribute::setParentAttribute(CompositeAttribute* parent)
 {
     m_parent = parent;
     m_parentNode = nullptr;
-    m_parentNodeAsNode = nullptr;
-    findParentNodeAttribute();
+    findParentNode();
 }
 
 } // namespace db

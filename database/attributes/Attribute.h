@@ -5,8 +5,8 @@
 ///
 /// An attribute knows its definition, its place in the tree (parent
 /// composite, cached position, cached parent node), the database it belongs
-/// to, its runtime ID, a public and an internal flag word, two kinds of user
-/// data and the pointer attributes that refer to it. It composes its name,
+/// to, its runtime ID, a public and an internal flag word, a library's
+/// assigned user data and the pointer attributes that refer to it. It composes its name,
 /// escaped name and database path, resolves paths, and is the one gate
 /// through which value changes reach the database: subclasses call
 /// preValueChanged() before and postValueChanged() after changing their
@@ -222,9 +222,10 @@ public:
         __builtin_prefetch(&m_database);
     }
     /// The nearest node strictly above the attribute, or null (remembered).
-    Node* getParentNode() const { return m_parentNodeAsNode ? m_parentNodeAsNode : findParentNode(); }
-    /// getParentNode() seen as an attribute, or null.
-    Attribute* getParentNodeAttribute() const { return m_parentNode ? m_parentNode : findParentNodeAttribute(); }
+    Node* getParentNode() const { return m_parentNode ? m_parentNode : findParentNode(); }
+    /// getParentNode() seen as an attribute, or null. (Defined with Node,
+    /// where the node is known to be an attribute: one pointer serves both.)
+    Attribute* getParentNodeAttribute() const;
     /// The attribute whose value this one reads under ATTRDEF_REFERENCED_VALUE:
     /// the parent node's getReferenceAttribute(this); null without a parent node.
     Attribute* getReferencedAttribute();
@@ -307,8 +308,6 @@ public:
     }
     void setReferenced(bool on) { on ? turnOn(ATTR_REFERENCED) : turnOff(ATTR_REFERENCED); }
     bool isReferenced() const { return hasFlag(ATTR_REFERENCED); }
-    void* getUserData() const { return m_userData; }
-    void setUserData(void* data) { m_userData = data; }
     AssignedUserdata* getAssignedUserdata() const { return m_assignedUserdata; }
     /// True when the attribute carries a mark set with setComputingFlags
     /// (UpdateFlags.h): written in an evaluation pass, its value is a
@@ -478,15 +477,14 @@ private:
     /// The registration walk's commit of one attribute: its parent becomes
     /// its old parent, and a composite's built leaves count as committed.
     void takeParentAsOld();
-    /// The walk up the parents behind getParentNodeAttribute() and
-    /// getParentNode() when no node is remembered; remembers what it finds.
-    Attribute* findParentNodeAttribute() const;
+    /// The walk up the parents behind getParentNode() when no node is
+    /// remembered; remembers what it finds.
     Node* findParentNode() const;
     /// Asks the cache for the lines of the fields listed first below.
     void fetchHotFields() const
     {
         __builtin_prefetch(this, 1);
-        __builtin_prefetch(&m_parentNodeAsNode, 1);
+        __builtin_prefetch(&m_parentNode, 1);
     }
     void addRef(PointerAttribute* pointer);
     void removeRef(PointerAttribute* pointer);
@@ -520,13 +518,11 @@ private:
     /// The stamp of the change set that last listed the attribute as
     /// changed (ChangeSet.h); 0 when none has.
     ChangeStamp m_changeStamp = 0;
-    /// The nearest node above, and the same as an attribute, set and reset
-    /// together. The node comes first: with the flag word and the stamp it
-    /// is what the listing of a dirty walk reads, and the three then span
-    /// 24 bytes, which with the heap's 16-byte alignment lie on one cache
-    /// line for three attributes in four (one in two when they spanned 32).
-    mutable Node* m_parentNodeAsNode = nullptr;
-    mutable Attribute* m_parentNode = nullptr;
+    /// The nearest node above. With the flag word and the stamp it is what
+    /// the listing of a dirty walk reads, and the three span 24 bytes, which
+    /// with the heap's 16-byte alignment lie on one cache line for three
+    /// attributes in four (one in two when they spanned 32).
+    mutable Node* m_parentNode = nullptr;
     AttributeDef* m_def;
     AssignedUserdata* m_assignedUserdata = nullptr;
     Database* m_database = nullptr;
@@ -537,7 +533,6 @@ private:
     /// The pointers that target this attribute: one word, as few
     /// attributes are pointed at and every one pays for this member.
     DependentPointers m_dependentPointers;
-    void* m_userData = nullptr;
     int m_runtimeID;
     int m_cachedIndex = -1;
 };

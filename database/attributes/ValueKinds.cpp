@@ -12,6 +12,9 @@
 #include "database/attributes/StringAttribute.h"
 #include "database/attributes/Vector3Attribute.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <limits>
 
 namespace db {
@@ -30,17 +33,34 @@ typename Traits::Value initialValue()
         return typename Traits::Value{};
 }
 
-/// A `Dynamic` for a loader to read into: the initial value as default and,
-/// in ranged families, the whole finite range of the value type.
-template <typename Dynamic>
-Attribute* makeForLoading(const std::wstring& name)
+/// `make` given the values a loaded `Dynamic` starts from: the initial value
+/// as default and, in ranged families, the whole finite range of the value
+/// type.
+template <typename Dynamic, typename Make>
+auto withLoadingValues(Make&& make)
 {
     using Traits = typename Dynamic::Traits;
     using Limits = std::numeric_limits<typename Traits::Value>;
     if constexpr (Traits::ranged)
-        return makeDynamic<Dynamic>(name, initialValue<Traits>(), Limits::lowest(), Limits::max());
+        return make(initialValue<Traits>(), Limits::lowest(), Limits::max());
     else
-        return makeDynamic<Dynamic>(name, initialValue<Traits>());
+        return make(initialValue<Traits>());
+}
+
+/// A `Dynamic` for a loader to read into, with the values above.
+template <typename Dynamic>
+Attribute* makeForLoading(const std::wstring& name)
+{
+    return withLoadingValues<Dynamic>([&name](const auto&... values) { return makeDynamic<Dynamic>(name, values...); });
+}
+
+/// The definition makeForLoading builds its `Dynamic` from, as a new one.
+template <typename Dynamic>
+AttributeDef* makeLoadingDefinition(const std::wstring& name)
+{
+    return withLoadingValues<Dynamic>([&name](const auto&... values) -> AttributeDef* {
+        return new OwnDefinitionOf<Dynamic>(name, 0, 0, values...);
+    });
 }
 
 /// A `Dynamic` copied from `def` when it is a definition of that class.
@@ -55,20 +75,21 @@ Attribute* makeFromDef(AttributeDef& def)
 template <typename Dynamic>
 constexpr ValueKind dynamicKind(AttributeType type, char typeCode, const wchar_t* xmlTypeName)
 {
-    return {type, typeCode, xmlTypeName, &makeForLoading<Dynamic>, &makeFromDef<Dynamic>};
+    return {type, typeCode, xmlTypeName, &makeForLoading<Dynamic>, &makeLoadingDefinition<Dynamic>,
+            &makeFromDef<Dynamic>};
 }
 
 /// A row of a kind whose dynamic form files do not carry: only copies make it.
 template <typename Dynamic>
 constexpr ValueKind copiedKind(AttributeType type, char typeCode, const wchar_t* xmlTypeName)
 {
-    return {type, typeCode, xmlTypeName, nullptr, &makeFromDef<Dynamic>};
+    return {type, typeCode, xmlTypeName, nullptr, nullptr, &makeFromDef<Dynamic>};
 }
 
 /// A row of a kind without a dynamic form.
 constexpr ValueKind staticKind(AttributeType type, char typeCode, const wchar_t* xmlTypeName)
 {
-    return {type, typeCode, xmlTypeName, nullptr, nullptr};
+    return {type, typeCode, xmlTypeName, nullptr, nullptr, nullptr};
 }
 
 constexpr ValueKind kValueKinds[] = {
@@ -93,6 +114,23 @@ constexpr ValueKind kValueKinds[] = {
     staticKind(AT_POINTER, 'P', L"pointer"),
 };
 
+/// The row of each type by the type's number (the first row of the type, as
+/// a search of the table would find it): definitions ask for their type
+/// code with every record a load checks.
+constexpr std::size_t kValueKindSlots = 32;
+static_assert(std::ranges::all_of(kValueKinds,
+                                  [](const ValueKind& kind) {
+                                      return kind.type >= 0 && static_cast<std::size_t>(kind.type) < kValueKindSlots;
+                                  }),
+              "every row's type has its slot");
+constexpr std::array<const ValueKind*, kValueKindSlots> kValueKindOfType = [] {
+    std::array<const ValueKind*, kValueKindSlots> byType{};
+    for (const ValueKind& kind : kValueKinds)
+        if (const auto slot = static_cast<std::size_t>(kind.type); !byType[slot])
+            byType[slot] = &kind;
+    return byType;
+}();
+
 template <typename Matches>
 const ValueKind* findFirst(Matches matches)
 {
@@ -106,7 +144,9 @@ const ValueKind* findFirst(Matches matches)
 
 const ValueKind* findValueKind(AttributeType type)
 {
-    return findFirst([type](const ValueKind& kind) { return kind.type == type; });
+    // A type read from a file may be any number: one without a slot is no kind.
+    const auto slot = static_cast<std::size_t>(static_cast<unsigned>(type));
+    return slot < kValueKindSlots ? kValueKindOfType[slot] : nullptr;
 }
 
 const ValueKind* findValueKindByTypeCode(char typeCode)

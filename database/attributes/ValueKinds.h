@@ -31,6 +31,11 @@ struct ValueKind {
     /// values, for a loader to read into; null for kinds the loaders cannot
     /// make (no dynamic form, or none in files).
     Attribute* (*makeForLoading)(const std::wstring& name);
+    /// A new definition named `name` (the caller owns it) such that
+    /// makeFromDef of it makes what makeForLoading makes; null where
+    /// makeForLoading is. A reader of many members of one name keeps one and
+    /// copies it rather than building a definition for each.
+    AttributeDef* (*makeLoadingDefinition)(const std::wstring& name);
     /// A new free dynamic attribute whose own definition is a copy of `def`,
     /// or null when `def` is not of this kind; null for kinds without a
     /// dynamic form.

@@ -211,7 +211,7 @@ void* ObjectHeap::tryAllocate(std::size_t size) noexcept
         return ::operator new(size, std::nothrow);
     const std::size_t sizeClass = classOf(size == 0 ? 1 : size);
     const std::size_t bytes = classBytes(sizeClass);
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<Lock> hold(m_lock);
     Region* region = nullptr;
     void* block = popFree(sizeClass, region);
     if (block) {
@@ -247,7 +247,7 @@ void ObjectHeap::release(void* block, std::size_t size) noexcept
     }
     const std::size_t sizeClass = classOf(size == 0 ? 1 : size);
     const std::size_t bytes = classBytes(sizeClass);
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<Lock> hold(m_lock);
     auto* freed = static_cast<std::byte*>(block);
     KQDB_POISON(freed, bytes);
     Region& region = regionOf(freed);
@@ -314,14 +314,14 @@ void ObjectHeap::giveBackRegion(Region& region)
 
 std::size_t ObjectHeap::regionCount() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<Lock> hold(m_lock);
     return static_cast<std::size_t>(
         std::ranges::count_if(m_regions, [](const std::unique_ptr<Region>& region) { return !region->spare; }));
 }
 
 std::size_t ObjectHeap::spareRegionCount() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<Lock> hold(m_lock);
     return static_cast<std::size_t>(
         std::ranges::count_if(m_regions, [](const std::unique_ptr<Region>& region) { return region->spare; }));
 }

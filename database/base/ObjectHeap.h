@@ -46,7 +46,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace db {
@@ -140,7 +142,26 @@ private:
     /// to the kernel; its quarantined blocks are dropped as they drain.
     void giveBackRegion(Region& region);
 
-    mutable std::mutex m_lock;
+    /// The heap's lock. It is held for a few dozen instructions at a time
+    /// and hardly ever wanted by two threads (a database's objects are made
+    /// and freed on its one thread), while a large load takes it for every
+    /// object: one atomic exchange takes it and a store gives it back, where
+    /// a mutex took two atomic operations and two library calls. A thread
+    /// that finds it held yields until it is free.
+    class Lock {
+    public:
+        void lock() noexcept
+        {
+            while (m_held.exchange(true, std::memory_order_acquire))
+                while (m_held.load(std::memory_order_relaxed))
+                    std::this_thread::yield();
+        }
+        void unlock() noexcept { m_held.store(false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> m_held{false};
+    };
+    mutable Lock m_lock;
     /// Per class, the first region with a free block of it.
     Region* m_withFree[kClassCount] = {};
     /// Sorted by address; a region's record stays where it is.

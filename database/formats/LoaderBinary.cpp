@@ -5,6 +5,8 @@
 #include "database/nodes/Registry.h"
 #include "database/attributes/ReferenceResolver.h"
 #include "database/attributes/DynamicAttributeMaker.h"
+#include "database/attributes/ValueKinds.h"
+#include "database/base/NameUtils.h"
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/DoubleAttribute.h"
 #include "database/attributes/FloatAttribute.h"
@@ -32,6 +34,8 @@
 #include <typeinfo>
 
 namespace db {
+
+bool LoaderBinary::s_membersTakenDirectly = true;
 
 namespace {
 
@@ -575,20 +579,51 @@ bool LoaderBinary::readMemberHead(CompositeAttribute& composite, InputStream& st
         return !member || !runtimeID || claimRuntimeID(*member, *runtimeID);
     }
     // Dynamic attributes exist only on nodes, and take their names through
-    // the node's name rules.
+    // the node's name rules. For a name those rules keep as it is, adding
+    // the new member (in no database yet) is all Node::addDynamicAttribute
+    // does.
     Node* node = composite.asNode();
-    std::unique_ptr<Attribute> made(node ? makeDynamicAttribute(code, name) : nullptr);
+    bool nameKept = false;
+    std::unique_ptr<Attribute> made(node ? makeDynamicMember(code, name, nameIndex, nameKept) : nullptr);
     if (made && runtimeID) {
         if (!claimRuntimeID(*made, *runtimeID))
             return false;
         made->setRuntimeID(*runtimeID);
     }
-    if (!made || !node->addDynamicAttribute(made.get())) {
+    if (!made || !(nameKept ? node->addAttribute(made.get()) : node->addDynamicAttribute(made.get()))) {
         logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
         return false;
     }
     member = made.release();
     return true;
+}
+
+Attribute* LoaderBinary::makeDynamicMember(char code, const std::wstring& name, std::int32_t nameIndex,
+                                           bool& nameKept)
+{
+    nameKept = false;
+    NameEntry* entry =
+        s_membersTakenDirectly && nameIndex >= 0 ? m_names[static_cast<std::size_t>(nameIndex)].get() : nullptr;
+    if (!entry)
+        return makeDynamicAttribute(code, name);
+    if (!entry->dynamicNameChecked) {
+        entry->dynamicNameKept = isAttributeNameValid(entry->text) && isUsableAttributeName(entry->text);
+        entry->dynamicNameChecked = true;
+    }
+    if (!entry->dynamicDefinition || entry->dynamicCode != code) {
+        // Only a kind makeDynamicAttribute makes has a loading definition;
+        // the copies then come from the same row's maker.
+        const ValueKind* kind = findValueKindByTypeCode(code);
+        entry->dynamicDefinition.reset(kind && kind->makeLoadingDefinition ? kind->makeLoadingDefinition(entry->text)
+                                                                           : nullptr);
+        entry->dynamicKind = kind;
+        entry->dynamicCode = code;
+        if (!entry->dynamicDefinition)
+            return nullptr;
+    }
+    Attribute* made = entry->dynamicKind->makeFromDef(*entry->dynamicDefinition);
+    nameKept = made && entry->dynamicNameKept;
+    return made;
 }
 
 bool LoaderBinary::isNodeNameOf(const CompositeAttribute& composite, const Attribute& member)
@@ -606,6 +641,19 @@ bool LoaderBinary::readNodeName(Node& node, Attribute& nameMember, InputStream& 
         if (!BinaryFields::readString(stream, m_nodeName)) {
             logError(L"Failed to read attribute '%s'", nameMember.getName().c_str());
             return false;
+        }
+        StringAttribute* name = nameMember.asString();
+        if (s_membersTakenDirectly && name && name == node.getNameAttribute() && !node.isEmbedded() &&
+            !node.getParentAttribute() && !node.getDatabase()) {
+            // A node in no composite and no database (every node a load
+            // makes, until it is placed) has no siblings and nothing that
+            // hears of its name: the rules leave the text as it is, or give
+            // an empty one the class ID. The text read takes the place of
+            // the old name, whose room the scratch text keeps for the next.
+            name->storedValue().swap(m_nodeName);
+            if (name->storedValue().empty())
+                name->storeValue(node.getClassID());
+            return true;
         }
         node.setName(m_nodeName);
         return true;

@@ -33,6 +33,7 @@
 namespace db {
 
 class CompositeAttributeDef;
+struct ValueKind;
 
 class LoaderBinary : public Loader {
 public:
@@ -50,6 +51,17 @@ public:
     /// The stream's format version (SaverBinary::kVersion before a header
     /// is read; 1 for a stream of the first release).
     int streamVersion() const { return m_version; }
+
+    /// Whether members take the direct paths (by default) or the general
+    /// ones, which the tests compare them with: a dynamic member whose name
+    /// is an entry of the stream's name table copies a definition made once
+    /// for that name and kind, and is added without the node's name rules
+    /// run again when its name passes them unchanged (makeDynamicMember);
+    /// a node this load made, in no composite and no database yet, takes
+    /// the text read for its name straight into its name member
+    /// (readNodeName).
+    static void setMembersTakenDirectly(bool on) { s_membersTakenDirectly = on; }
+    static bool membersTakenDirectly() { return s_membersTakenDirectly; }
 
     /// Reads a member list into a node or compound (Node::readValueBinary,
     /// CompoundAttribute::readValueBinary).
@@ -218,6 +230,14 @@ private:
     bool readMemberHead(CompositeAttribute& composite, InputStream& stream, char code, const std::int32_t* runtimeID,
                         const std::wstring& name, std::int32_t nameIndex, Attribute*& member,
                         int* nextMember = nullptr);
+    /// A new free dynamic member of kind `code` named `name`, as
+    /// makeDynamicAttribute makes it, or null for a kind without one. For a
+    /// name of the table (with setMembersTakenDirectly), the definition
+    /// makeDynamicAttribute builds for it is made once, kept with the name's
+    /// entry, and copied by each member of that name and kind.
+    /// `nameKept` tells whether the node's name rules leave `name` as it is
+    /// (it is valid and usable), checked once per entry; false otherwise.
+    Attribute* makeDynamicMember(char code, const std::wstring& name, std::int32_t nameIndex, bool& nameKept);
     /// The registered definition of nodes of `classID` in `namespaceID`
     /// (Registry::getNodeDef), or null. With the names' table indices
     /// (-1: read in place, or a namespace not read with the record), the
@@ -229,7 +249,10 @@ private:
     /// Reads a value meant for `node`'s name member `nameMember` into a
     /// scratch attribute and hands the text to Node::setName, so that the
     /// node's name rules hold: an embedded node keeps its name, any other
-    /// gets a valid name unique among its siblings.
+    /// gets a valid name unique among its siblings. A node this load has
+    /// just made (in no composite and no database) takes the text straight
+    /// into its name, its class ID for an empty one, which is all those
+    /// rules do for it (with setMembersTakenDirectly).
     bool readNodeName(Node& node, Attribute& nameMember, InputStream& stream);
     /// For the records of an undo item (see setRecordDatabase): false
     /// (logged) when `attribute` is in a database already, or when
@@ -282,7 +305,10 @@ private:
     /// name member (which readKnownMember leaves to readMember). As a class
     /// name of node records, the definition found for it with the namespace
     /// entry of index `nodeDefNamespace` at the registry's definitions epoch
-    /// `nodeDefEpoch` (findNodeDef).
+    /// `nodeDefEpoch` (findNodeDef). As the name of dynamic members, the
+    /// loading definition of kind `dynamicCode` made for it once, which the
+    /// members copy with `dynamicKind`'s maker, and whether the node's name
+    /// rules keep the name as it is (makeDynamicMember).
     struct NameEntry {
         std::wstring text;
         const CompositeAttributeDef* memberOf = nullptr;
@@ -293,6 +319,11 @@ private:
         NodeDef* nodeDef = nullptr;
         std::int32_t nodeDefNamespace = -1;
         unsigned nodeDefEpoch = 0;
+        std::unique_ptr<AttributeDef> dynamicDefinition;
+        const ValueKind* dynamicKind = nullptr;
+        char dynamicCode = 0;
+        bool dynamicNameChecked = false;
+        bool dynamicNameKept = false;
     };
 
     CountingStream m_counted;
@@ -328,6 +359,7 @@ private:
     std::wstring m_nodeName;
     std::wstring m_classID;
     std::wstring m_namespaceID;
+    static bool s_membersTakenDirectly;
 };
 
 } // namespace db

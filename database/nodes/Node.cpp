@@ -26,6 +26,10 @@ std::wstring& escapedNodeNameBuffer()
 
 } // namespace
 
+// An attribute keeps its node as a Node only; here, where a node is known to
+// be an attribute, the same pointer is seen as one.
+Attribute* Attribute::getParentNodeAttribute() const { return getParentNode(); }
+
 Node::Node(const std::wstring& name, NodeDef* def, bool loading)
     : CompoundAttribute(def ? def : &Node::Def, nullptr, loading), m_nodeID(Registry::getInstance().getNewNodeID())
 {

@@ -103,6 +103,9 @@ TEST(ValueKinds, EveryValueDefinitionAnswersItsRowAndMakersFollowIt)
     // never taken for a double list's, nor a compound's name for a value's.
     for (AttributeType composite : {AT_COMPOUND, AT_ATTRIBUTE_ARRAY, AT_NODE_CONTAINER, AT_NODE, AT_DELETED_CONTAINER})
         EXPECT_EQ(findValueKind(composite), nullptr) << composite;
+    // Numbers no definition has, as a damaged file may carry them.
+    for (int unused : {0, 18, 23, 26, 31, -2, -32})
+        EXPECT_EQ(findValueKind(static_cast<AttributeType>(unused)), nullptr) << unused;
     EXPECT_EQ(findValueKindByTypeCode('O'), nullptr);
     EXPECT_EQ(findValueKindByXMLTypeName(L"compound"), nullptr);
     EXPECT_EQ(findValueKindByXMLTypeName(L"Int"), nullptr);

@@ -7,10 +7,12 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -227,6 +229,47 @@ TEST(ObjectHeapTest, ChurnOfDocumentsNeverServesABlockTwiceAndGivesEveryEmptyReg
         }
         EXPECT_EQ(heap.regionCount() + heap.spareRegionCount(), regions) << quarantine;
         close(0);
+    }
+}
+
+// Blocks may be taken and given back on any thread: threads taking and
+// giving back blocks of a few classes at once are never served a block
+// another holds (each fills its blocks with its own stamp and finds it
+// intact when it gives them back), and the heap ends with every block back.
+TEST(ObjectHeapTest, ThreadsTakingAndGivingBackAtOnceNeverShareABlock)
+{
+    for (const std::size_t quarantine : {std::size_t{0}, std::size_t{1} << 16}) {
+        ObjectHeap heap(quarantine);
+        constexpr int kThreads = 4;
+        constexpr std::size_t kSizes[] = {16, 96, 224, 1024};
+        std::atomic<int> shared{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&heap, &shared, t, &kSizes] {
+                const auto stamp = static_cast<unsigned char>(0x40 + t);
+                std::vector<std::pair<unsigned char*, std::size_t>> held;
+                for (int round = 0; round < 2000; ++round) {
+                    const std::size_t size = kSizes[static_cast<std::size_t>(round + t) % std::size(kSizes)];
+                    auto* block = static_cast<unsigned char*>(heap.allocate(size));
+                    std::memset(block, stamp, size);
+                    held.emplace_back(block, size);
+                    if (held.size() < 8)
+                        continue;
+                    for (const auto& [taken, bytes] : held) {
+                        if (std::any_of(taken, taken + bytes, [stamp](unsigned char b) { return b != stamp; }))
+                            shared.fetch_add(1);
+                        heap.release(taken, bytes);
+                    }
+                    held.clear();
+                }
+                for (const auto& [taken, bytes] : held)
+                    heap.release(taken, bytes);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(shared.load(), 0) << quarantine;
+        EXPECT_EQ(heap.regionCount(), 1u) << quarantine;
     }
 }
 

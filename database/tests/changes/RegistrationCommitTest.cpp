@@ -5,16 +5,21 @@
 // one by one as the walk enters them; a compound built on the way places
 // its leading leaves in their run directly, or, with
 // CompoundAttribute::setLeafRunPlacedDirectly(false), one by one as its
-// other members. The two paths must agree on what
+// other members; a binary load copies a dynamic member's definition made
+// once per name and kind and gives a new node its name directly, or, with
+// LoaderBinary::setMembersTakenDirectly(false), makes each definition and
+// sets each name through the node's rules. The two paths must agree on what
 // every attribute answers inside the block, on what observers hear, on the
 // registrations, on the database after each step and on undo and redo, for
 // loads and imports of binary and XML documents and for edits of the added
 // subtree in the block that added it.
 
 #include "database/attributes/CompoundAttribute.h"
+#include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/attributes/StringAttribute.h"
+#include "database/attributes/Vector3Attribute.h"
 #include "database/base/ProductIdentity.h"
 #include "database/containers/AttributeArray.h"
 #include "database/containers/PointerArrayAttribute.h"
@@ -33,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -117,6 +123,30 @@ MemoryBlock blockOf(const std::string& bytes)
     return block;
 }
 
+/// The bytes of a binary document with every string `text` in them (its
+/// count and UTF-16 units) replaced by `replacement`: the counts of the
+/// stream count items, not bytes, so the rest reads as before.
+MemoryBlock withTextReplaced(const MemoryBlock& document, const std::wstring& text, const std::wstring& replacement)
+{
+    const auto field = [](const std::wstring& value) {
+        std::string bytes;
+        const auto count = static_cast<std::uint32_t>(value.size());
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((count >> shift) & 0xFF);
+        for (wchar_t c : value)
+            bytes += {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF)};
+        return bytes;
+    };
+    std::string bytes(reinterpret_cast<const char*>(document.getBlock()), document.getUsedSize());
+    const std::string from = field(text);
+    const std::string to = field(replacement);
+    int replaced = 0;
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()), ++replaced)
+        bytes.replace(at, from.size(), to);
+    EXPECT_GT(replaced, 0);
+    return blockOf(bytes);
+}
+
 std::unique_ptr<Loader> makeLoader(Format format, InputStream& in)
 {
     if (format == Format::XML)
@@ -158,7 +188,14 @@ void addScenes(FuzzDatabase& database, FuzzTypes& types, int count)
         Node* nested = types.scene.makeNode(L"Nested", nullptr, false);
         children.add(nested);
         member(*nested, L"Children").asNodeContainer()->add(types.item.makeNode(L"Deep", nullptr, false));
-        scene->addDynamicInt(L"Extra", i, -1000, 1000);
+        // One name of two kinds, in turn, and members of other kinds.
+        if (i % 2 == 0)
+            scene->addDynamicInt(L"Extra", i, -1000, 1000);
+        else
+            scene->addDynamicFloat(L"Extra", 0.5f * static_cast<float>(i), -2.0f, 100.0f);
+        scene->addDynamicString(L"Note", L"none")->setValue(L"note " + std::to_wstring(i));
+        scene->addDynamicVector3Array(L"Path", KQP::Vector3(1.0f, 2.0f, 3.0f))
+            ->setValue({KQP::Vector3(static_cast<float>(i), 0.0f, 0.0f)});
         topNodes(database).add(scene);
         if (previousItem)
             member(*scene, L"Focus").asPointer()->setValue(previousItem);
@@ -192,24 +229,33 @@ protected:
     }
     ~RegistrationCommitTest() override { setProductIdentity(m_productID, m_productVersion); }
 
-    /// The compounds built while it lives place their leaves on the fast or
-    /// the general path; as before after.
-    class CompoundPath {
+    /// The compounds built and the binary members read while it lives take
+    /// the fast or the general paths; as before after.
+    class BuildPaths {
     public:
-        explicit CompoundPath(bool fastPath) { CompoundAttribute::setLeafRunPlacedDirectly(fastPath); }
-        ~CompoundPath() { CompoundAttribute::setLeafRunPlacedDirectly(m_before); }
-        CompoundPath(const CompoundPath&) = delete;
-        CompoundPath& operator=(const CompoundPath&) = delete;
+        explicit BuildPaths(bool fastPaths)
+        {
+            CompoundAttribute::setLeafRunPlacedDirectly(fastPaths);
+            LoaderBinary::setMembersTakenDirectly(fastPaths);
+        }
+        ~BuildPaths()
+        {
+            CompoundAttribute::setLeafRunPlacedDirectly(m_leafRunBefore);
+            LoaderBinary::setMembersTakenDirectly(m_membersBefore);
+        }
+        BuildPaths(const BuildPaths&) = delete;
+        BuildPaths& operator=(const BuildPaths&) = delete;
 
     private:
-        const bool m_before = CompoundAttribute::leafRunPlacedDirectly();
+        const bool m_leafRunBefore = CompoundAttribute::leafRunPlacedDirectly();
+        const bool m_membersBefore = LoaderBinary::membersTakenDirectly();
     };
 
     /// New databases on both paths.
     void makeSides()
     {
         fast = std::make_unique<Side>(def, types, true);
-        const CompoundPath generalPath(false);
+        const BuildPaths generalPaths(false);
         general = std::make_unique<Side>(def, types, false);
     }
 
@@ -219,7 +265,7 @@ protected:
         SCOPED_TRACE(what);
         const bool fastOK = step(fast->database);
         const bool generalOK = [&] {
-            const CompoundPath generalPath(false);
+            const BuildPaths generalPaths(false);
             return step(general->database);
         }();
         EXPECT_EQ(fastOK, generalOK);
@@ -312,6 +358,50 @@ TEST_F(RegistrationCommitTest, LoadsOfALargeDocumentAgreeWithTheBlockEndCommit)
         loadUndoAndRedo(format, saved(*topNodes(source).getNode(1), format), 1);
     }
     EXPECT_EQ(topNodes(fast->database).size(), 41u);
+}
+
+// Names as another writer may have left them, which the rules correct or
+// refuse: a dynamic member name without its capital ("extra" becomes
+// "Extra"), one with a leading digit (refused: the load fails) and an empty
+// node name (the node takes its class ID). A dynamic name is an entry of
+// the stream's name table, checked once for all the members of that name
+// on the direct path; a node's name is read while the node is in no
+// composite yet.
+TEST_F(RegistrationCommitTest, LoadsOfNamesTheRulesCorrectOrRefuseAgree)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* replacement;
+        /// The scenes loaded that must carry the corrected name.
+        int correctedScenes;
+        std::function<bool(Node&)> carriesCorrection;
+    };
+    const auto hasMember = [](const wchar_t* name) {
+        return [name](Node& scene) { return scene.findAttribute(name) != nullptr; };
+    };
+    const auto hasChildNamedByClass = [](Node& scene) {
+        return member(scene, L"Children").asComposite()->findAttribute(scene.getClassID()) != nullptr;
+    };
+    const Case cases[] = {
+        {L"Extra", L"extra", 4, hasMember(L"Extra")},
+        {L"Extra", L"1xtra", 0, hasMember(L"Extra")},
+        {L"Nested", L"", 4, hasChildNamedByClass},
+    };
+    FuzzDatabase source(def, types);
+    addScenes(source, types, 4);
+    const MemoryBlock bytes = saved(source, Format::Binary);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.replacement)));
+        makeSides();
+        loadUndoAndRedo(Format::Binary, withTextReplaced(bytes, c.text, c.replacement), -1);
+        int corrected = 0;
+        const NodeContainer& nodes = topNodes(fast->database);
+        for (unsigned i = 0; i < nodes.size(); ++i) {
+            Node& node = *nodes.getNode(i);
+            corrected += node.getName().starts_with(L"Scene") && c.carriesCorrection(node) ? 1 : 0;
+        }
+        EXPECT_EQ(corrected, c.correctedScenes);
+    }
 }
 
 // An imported scene (read as a new node and added), edited in the block
