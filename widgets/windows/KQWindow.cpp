@@ -96,19 +96,4 @@ bool KQWindow::Enable(bool enable)
     return true;
 }
 
-bool KQWindow::SetFont(const wxFont& font)
-{
-    // wxGTK's own SetFont without its step that lists the window for a size
-    // event of its top-level window once the window is shown: a window made
-    // hidden (a list's scroll bar) would lay out its whole floating pane,
-    // docking and notebooks included, the first time it appears.
-    if (!wxWindowBase::SetFont(font))
-        return false;
-    if (m_widget) {
-        GTKApplyWidgetStyle(true);
-        InvalidateBestSize();
-    }
-    return true;
-}
-
 } // namespace wxUtils

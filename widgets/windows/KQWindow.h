@@ -51,11 +51,6 @@ public:
     /// The library's flag, so that IsEnabled answers it through any pointer.
     bool IsThisEnabled() const override { return isEnabled(); }
     bool AcceptsFocus() const override { return m_enabled; }
-    /// The font the window draws and measures its text with; its best size
-    /// is measured again. The toolkit would also lay out the whole top-level
-    /// window when the window is next shown, for a native control whose size
-    /// follows its style; this window measures itself, so that is left out.
-    bool SetFont(const wxFont& font) override;
 
     /// Stores the flag, applies its look (doSetIsIndeterminate) and repaints.
     void setIsIndeterminate(bool indeterminate);
