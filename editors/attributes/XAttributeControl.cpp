@@ -455,7 +455,9 @@ void XAttributeControl::createAttributeListControl(wxUtils::PanelBuilder& builde
     section->setLeftRightBorderSize(0);
 
     auto* list = new XAttributeListControl(*this, layout.objectType);
-    list->Create(section, XAttributeListControl::ListStyle);
+    // Made where the section keeps its page: moving a made list there
+    // unrealizes and realizes each of its windows again.
+    list->Create(section->getPageHolder(), XAttributeListControl::ListStyle);
     list->SetMaxDecimalPlaces(KQX::XAttribute::MaxNumericDecimalPlaces);
     list->SetMinDecimalPlaces(KQX::XAttribute::MinNumericDecimalPlaces);
     list->showColumnHeader(false);

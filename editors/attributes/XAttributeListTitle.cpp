@@ -18,14 +18,24 @@ const KQX::XColour XAttributeListTitle::DefaultColour(1.0f, 1.0f, 1.0f, 1.0f);
 namespace {
 
 /// The theme's sans face at 11 pixels, the stand-in of the 11-pixel Tahoma.
-wxFont titleFont(bool bold)
+/// The size that gives 11 pixels is found by measuring text at several
+/// sizes (milliseconds a font), so the pair is measured once for each face
+/// the theme names.
+const wxFont& titleFont(bool bold)
 {
-    wxFont font(wxFontInfo(wxSize(0, 11))
-                    .Family(wxFONTFAMILY_SWISS)
-                    .FaceName(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName()));
-    if (bold)
-        font.SetWeight(wxFONTWEIGHT_BOLD);
-    return font;
+    struct Measured {
+        wxString face;
+        wxFont regular;
+        wxFont bold;
+    };
+    static Measured measured;
+    const wxString face = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName();
+    if (!measured.regular.IsOk() || measured.face != face) {
+        measured.face = face;
+        measured.regular = wxFont(wxFontInfo(wxSize(0, 11)).Family(wxFONTFAMILY_SWISS).FaceName(face));
+        measured.bold = measured.regular.Bold();
+    }
+    return bold ? measured.bold : measured.regular;
 }
 
 /// A component in [0, 1] times 255, truncated, keeping its low 8 bits.

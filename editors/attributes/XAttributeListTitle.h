@@ -53,6 +53,9 @@ public:
     const KQX::XColour& GetColour() const { return m_colour; }
     const wxString& GetTypeLabel() const { return m_typeLabel; }
     const wxString& GetNameLabel() const { return m_nameLabel; }
+    /// The bold face of the name and the regular one of the type.
+    const wxFont& GetNameFont() const { return m_boldFont; }
+    const wxFont& GetTypeFont() const { return m_regularFont; }
 
     /// The bar's fill: each component times 255 truncated to its low 8 bits,
     /// blended 0.6 over (128, 128, 128).

@@ -101,7 +101,8 @@ public:
     int getBottomBorderSize() const { return m_bottomBorder; }
     int getLeftRightBorderSize() const { return m_leftRightBorder; }
 
-    /// Moves `page` into the page holder, shown when `expanded`.
+    /// Moves `page` into the page holder (a page made on it stays where it
+    /// is), shown when `expanded`.
     bool setPage(wxWindow* page, bool expanded);
     /// No page: only the border spacers.
     bool setEmptyPage();

@@ -11,6 +11,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 
 #include <memory>
 
@@ -73,6 +74,22 @@ TEST_F(XAttributeListTitleTest, StartsWhiteEmptyAndTwentyTwoPixelsHigh)
     EXPECT_EQ(colour.Red + colour.Green + colour.Blue + colour.Alpha, 4.0f);
     EXPECT_TRUE(title->GetNameLabel().empty());
     EXPECT_TRUE(title->GetTypeLabel().empty());
+}
+
+// The fonts are measured once and shared by the titles made after: each is
+// the theme's face found at 11 pixels, as a font measured afresh.
+TEST_F(XAttributeListTitleTest, TitlesShareFontsMeasuredAsAFreshOne)
+{
+    const wxFont fresh(wxFontInfo(wxSize(0, 11))
+                           .Family(wxFONTFAMILY_SWISS)
+                           .FaceName(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName()));
+    ASSERT_TRUE(fresh.IsOk());
+    EXPECT_EQ(title->GetTypeFont(), fresh);
+    EXPECT_EQ(title->GetNameFont(), fresh.Bold());
+    EXPECT_EQ(title->GetNameFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    auto* next = new XAttributeListTitle(frame);
+    EXPECT_TRUE(next->GetTypeFont().IsSameAs(title->GetTypeFont())) << "measured again";
+    EXPECT_TRUE(next->GetNameFont().IsSameAs(title->GetNameFont())) << "measured again";
 }
 
 TEST_F(XAttributeListTitleTest, BarColourBlendsSixtyPercentOverMidGrey)

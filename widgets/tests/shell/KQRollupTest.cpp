@@ -261,5 +261,33 @@ TEST_F(KQRollupTest, CanExpandFalseCollapsesAndExpandThenDoesNothing)
     EXPECT_TRUE(toggled.empty()) << "no page, no event";
 }
 
+// A page made on the section's page holder (nothing to move) ends as one
+// made elsewhere and moved there: same parent, place, size, look and shown
+// state, expanded and collapsed.
+TEST_F(KQRollupTest, APageMadeOnItsHolderEndsAsAMovedOne)
+{
+    for (const bool expanded : {true, false}) {
+        SCOPED_TRACE(expanded ? "expanded" : "collapsed");
+        auto* moved = new KQRollupSection(container, wxID_ANY, "Moved");
+        auto* movedPage = new KQPanel(moved, wxID_ANY, wxDefaultPosition, wxSize(-1, 40));
+        moved->setPage(movedPage, expanded);
+        container->add(moved);
+        auto* made = new KQRollupSection(container, wxID_ANY, "Made");
+        auto* madePage = new KQPanel(made->getPageHolder(), wxID_ANY, wxDefaultPosition, wxSize(-1, 40));
+        made->setPage(madePage, expanded);
+        container->add(made);
+        show();
+        EXPECT_EQ(movedPage->GetParent(), moved->getPageHolder());
+        EXPECT_EQ(madePage->GetParent(), made->getPageHolder());
+        EXPECT_EQ(madePage->IsShown(), movedPage->IsShown());
+        EXPECT_EQ(madePage->IsShown(), expanded);
+        EXPECT_EQ(madePage->GetRect(), movedPage->GetRect());
+        EXPECT_EQ(made->GetSize(), moved->GetSize());
+        EXPECT_EQ(madePage->GetBackgroundColour(), movedPage->GetBackgroundColour());
+        EXPECT_EQ(madePage->GetForegroundColour(), movedPage->GetForegroundColour());
+        EXPECT_EQ(madePage->GetFont(), movedPage->GetFont());
+    }
+}
+
 } // namespace kq_rollup_test
 } // namespace wxUtils
