@@ -70,10 +70,12 @@ TEST(RoundDetail, ChosenFacetsLieWithinHalfAPixelOfTheSurface)
                 EXPECT_GE(chosen.radial, std::min(4, full.radial));
                 const float chosenDepth = (1.0f - nearestToCentre(meshOf(chosen), !sphere)) * radiusPixels;
                 EXPECT_LT(chosenDepth, std::max(kChordErrorPixels, fullDepth * radiusPixels + kChordErrorPixels));
-                if (chosen != fullKey)
+                if (chosen != fullKey) {
                     EXPECT_LT(chosenDepth, kChordErrorPixels);
-                if (full.radial == 255 && radiusPixels < 200.0f)
+                }
+                if (full.radial == 255 && radiusPixels < 200.0f) {
                     EXPECT_LT(chosen.radial, full.radial) << "a finely cut shape takes fewer segments";
+                }
             }
         }
 }
@@ -158,11 +160,14 @@ TEST(RoundDetail, CountsFollowTheRadiusOnScreen)
                 continue;
             fills += int(lists[0].size() + lists[1].size()) / 20;
             EXPECT_GE(key.radial, asked.radial) << "at " << trueRadius << " pixels";
-            if (key.kind != MeshKind::Cylinder)
+            if (key.kind != MeshKind::Cylinder) {
                 EXPECT_GE(key.arc, asked.arc) << "at " << trueRadius << " pixels";
-            for (const auto& [other, otherLists] : batches.variants())
-                if (!otherLists[0].empty() || !otherLists[1].empty())
+            }
+            for (const auto& [other, otherLists] : batches.variants()) {
+                if (!otherLists[0].empty() || !otherLists[1].empty()) {
                     EXPECT_EQ(other.radial, key.radial) << "one choice for the whole shape";
+                }
+            }
         }
         EXPECT_EQ(fills, c.length > 0 ? 3 : 1);
     }

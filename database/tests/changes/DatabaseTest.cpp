@@ -740,8 +740,9 @@ TEST_F(ChangeBlockDetailTest, OnlyWhatStaysRemovedInTheBlockThatAddedItIsDeleted
         back = blinks[1];
         for (int round = 0; round < 3; ++round) {
             database.nodes().add(back);
-            if (round < 2)
+            if (round < 2) {
                 ASSERT_TRUE(database.nodes().remove(back));
+            }
         }
         ASSERT_EQ(CountedNode::alive, alive + 4);
     }
@@ -783,8 +784,9 @@ TEST_F(ChangeBlockDetailTest, CancelGivesBackEveryMemberTheBlockSet)
                     node->setToDefaultValue();
                 weight(*node) = 60;
                 scratch(*node) = 61;
-                if (removedAfter)
+                if (removedAfter) {
                     ASSERT_TRUE(database.nodes().remove(node));
+                }
                 database.cancel();
                 node = database.lookupNode(id);
                 ASSERT_NE(node, nullptr);

@@ -344,8 +344,9 @@ TEST_F(ZRFExportTest, TheFrameRangeCountsWholeFrames)
         EXPECT_EQ(range.count, c.count) << c.start << " to " << c.end << " at " << c.rate;
         // The end frame is where the sampled frames end, also for a range
         // that ends between two frames.
-        if (c.count > 0)
+        if (c.count > 0) {
             EXPECT_EQ(range.endFrame, range.startFrame + static_cast<float>(c.count)) << c.start << " to " << c.end;
+        }
     }
     // A new scene's own range.
     const zrfplugin::FrameRange defaults =
