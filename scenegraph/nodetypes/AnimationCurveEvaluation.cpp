@@ -60,40 +60,19 @@ bool findSegment(const KeyTimeMap& map, float x, int& i0, int& i1)
     return true;
 }
 
-namespace {
-
-/// One coordinate of a cubic Bezier (p0, c1, c2, p3) in power form.
-struct PowerForm {
-    float a1, a2, a3;
-};
-
-PowerForm powerForm(float p0, float c1, float c2, float p3)
-{
-    const float a1 = 3.0f * (c1 - p0);
-    const float a2 = 3.0f * (c2 - c1) - a1;
-    return {a1, a2, (p3 - p0) - a1 - a2};
-}
-
-/// The value coordinate of the spline from key a to key b: the times
-/// (clamped or not) take no part in it.
-PowerForm splineValueForm(const KeyArrays& keys, int a, int b)
-{
-    return powerForm(keys.y(a), keys.y(a) + keys.outY(a), keys.y(b) + keys.inY(b), keys.y(b));
-}
-
-} // namespace
-
 SplinePolynomial splinePolynomial(const KeyArrays& keys, int a, int b)
 {
     const float xa = keys.x(a), xb = keys.x(b);
     auto clampTime = [&](float t) { return std::min(std::max(t, xa), xb); };
-    const PowerForm time = powerForm(xa, clampTime(xa + keys.outX(a)), clampTime(xb + keys.inX(b)), xb);
-    const PowerForm value = splineValueForm(keys, a, b);
+    const KQutils::KQPoint2D p0{xa, keys.y(a)};
+    const KQutils::KQPoint2D c1{clampTime(xa + keys.outX(a)), keys.y(a) + keys.outY(a)};
+    const KQutils::KQPoint2D c2{clampTime(xb + keys.inX(b)), keys.y(b) + keys.inY(b)};
+    const KQutils::KQPoint2D p3{xb, keys.y(b)};
     SplinePolynomial s;
-    s.origin = {xa, keys.y(a)};
-    s.a1 = {time.a1, value.a1};
-    s.a2 = {time.a2, value.a2};
-    s.a3 = {time.a3, value.a3};
+    s.origin = p0;
+    s.a1 = {3.0f * (c1.x - p0.x), 3.0f * (c1.y - p0.y)};
+    s.a2 = {3.0f * (c2.x - c1.x) - s.a1.x, 3.0f * (c2.y - c1.y) - s.a1.y};
+    s.a3 = {(p3.x - p0.x) - s.a1.x - s.a2.x, (p3.y - p0.y) - s.a1.y - s.a2.y};
     return s;
 }
 
@@ -115,44 +94,18 @@ SegmentRule SegmentRule::between(const KeyArrays& keys, int i0, int i1)
         }
         break;
     case KeyInterpolation::Spline: {
-        const PowerForm value = splineValueForm(keys, i0, i1);
+        const SplinePolynomial spline = splinePolynomial(keys, i0, i1);
         rule.kind = KeyInterpolation::Spline;
-        rule.c0 = keys.y(i0);
-        rule.c1 = value.a1;
-        rule.c2 = value.a2;
-        rule.c3 = value.a3;
+        rule.c0 = spline.origin.y;
+        rule.c1 = spline.a1.y;
+        rule.c2 = spline.a2.y;
+        rule.c3 = spline.a3.y;
         break;
     }
     default:
         break;
     }
     return rule;
-}
-
-bool SegmentRule::valueAtEnd(const KeyArrays& keys, int i0, int i1, float& out)
-{
-    switch (keys.interpolationOf(i0)) {
-    case KeyInterpolation::Constant:
-        out = keys.y(i0);
-        return true;
-    case KeyInterpolation::Linear:
-        // The rule takes no more than this value would.
-        return false;
-    case KeyInterpolation::Spline: {
-        // At the end t = span / span, exactly 1 for a finite span that is
-        // not 0, and then each product by t is exact, fused or not: the
-        // value is c0 + (c1 + (c2 + c3)). An infinite span gives t = NaN.
-        const float span = keys.x(i1) - keys.x(i0);
-        if (!(span != 0.0f && std::isfinite(span)))
-            return false;
-        const PowerForm value = splineValueForm(keys, i0, i1);
-        out = keys.y(i0) + (value.a1 + (value.a2 + value.a3));
-        return true;
-    }
-    default:
-        out = 0.0f;
-        return true;
-    }
 }
 
 float segmentValue(const KeyArrays& keys, float x, int i0, int i1)

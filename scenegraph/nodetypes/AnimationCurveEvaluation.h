@@ -124,13 +124,6 @@ struct SegmentRule {
     float c0 = 0.0f, c1 = 0.0f, c2 = 0.0f, c3 = 0.0f;
 
     static SegmentRule between(const KeyArrays& keys, int i0, int i1);
-    /// between(keys, i0, i1).value(x(i1)), bit for bit, where it comes
-    /// cheaper without the rule: "constant", "external" and unknown
-    /// interpolations, and a spline over a finite span (its value
-    /// polynomial at t = 1; its times are not needed). False elsewhere
-    /// (a linear segment, whose rule costs no more). It is not, in
-    /// general, the end key's value: the polynomial's rounding stays in it.
-    static bool valueAtEnd(const KeyArrays& keys, int i0, int i1, float& out);
     float value(float x) const
     {
         switch (kind) {
@@ -184,9 +177,7 @@ bool evaluate(const KeyArrays& keys, const KeyTimeMap& map, int preInfinity, int
 /// change of the keys' values, handles or interpolations only marks the
 /// rule out of date (one count), so that a curve whose keys are written one
 /// per frame while it is evaluated (a simulation run recording into
-/// prepared keys) works out one rule per segment it evaluates, and none
-/// for a read at exactly a segment's end where SegmentRule::valueAtEnd
-/// gives it.
+/// prepared keys) works out one rule per segment it evaluates.
 class SegmentTable {
 public:
     /// Takes the times and segments of `map`; every rule out of date.
@@ -208,13 +199,7 @@ public:
         }
         if (m_ruleGeneration != m_generation) {
             const Segment& segment = m_segments[m_last];
-            const KeyArrays keys = keysNow();
-            // A run writes the key at a frame's time and reads the curve
-            // there next: the segment ending at that key, once per write.
-            float atEnd = 0.0f;
-            if (x == m_lastTo && SegmentRule::valueAtEnd(keys, segment.from, segment.to, atEnd))
-                return atEnd;
-            m_rule = SegmentRule::between(keys, segment.from, segment.to);
+            m_rule = SegmentRule::between(keysNow(), segment.from, segment.to);
             m_ruleGeneration = m_generation;
         }
         return m_rule.value(x);
