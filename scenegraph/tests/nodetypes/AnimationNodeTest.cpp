@@ -271,7 +271,8 @@ TEST_F(AnimationNodeTest, KeysWrittenBetweenEvaluationsAgreeWithTheGeneralRule)
 }
 
 // A run writes the key at a frame's time, then reads the curve exactly
-// there: the value must be the general rule's, bit for bit (NaN alike), for
+// there (the node answers from its segment table, the general rule from the
+// keys): the value must be the general rule's, bit for bit (NaN alike), for
 // every interpolation (mixed key by key too), over spans a float cannot hold,
 // beside a key with a NaN time, and at the first and last key with their
 // infinities. The key's own value is not that answer: each row that says so
@@ -339,8 +340,9 @@ TEST_F(AnimationNodeTest, ValuesAtKeysWrittenBetweenEvaluationsAreTheGeneralRule
         }
         for (std::size_t k = c.times.size(); k-- > 0;)
             expectGeneralRule(c.times[k], k, "read backwards after the run");
-        if (c.endIsNotTheKeysValue)
+        if (c.endIsNotTheKeysValue) {
             EXPECT_GT(differing, 0) << c.what << ": the rule gave every key's own value";
+        }
     }
 }
 
