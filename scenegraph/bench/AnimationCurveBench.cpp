@@ -8,6 +8,9 @@
 // caches), the curves' own evaluation called directly (no dirty walk or
 // update), and a plain reference: a cubic evaluator of the same keys on
 // sorted arrays, without a scene or caches.
+//
+// Last, a recording: a key written into every curve at each frame's time
+// and the curve read there, beside the same on plain arrays.
 
 #include "scenegraph/bench/BenchNodeTypes.h"
 
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -201,5 +205,98 @@ void AnimationCurveReference(benchmark::State& state)
     reportPerCurve(state);
 }
 BENCHMARK(AnimationCurveReference)->Iterations(FrameCount)->Unit(benchmark::kMicrosecond);
+
+/// A recording: every curve holds prepared spline keys, one a frame; a
+/// frame writes each curve's key at the frame's time, then reads the curve
+/// there. Beside it the same writes and reads on plain arrays.
+constexpr int RecordedFrames = 600;
+
+float recordedValue(int curve, int frame) { return 0.8f * std::sin(0.37f * float(curve) + 0.05f * float(frame)); }
+float recordedTime(int frame) { return float(frame) / 60.0f; }
+int recordedFrame(int iteration) { return 1 + iteration % (RecordedFrames - 2); }
+
+class RecordedChannels {
+public:
+    RecordedChannels()
+    {
+        std::vector<float> times;
+        for (int i = 0; i < RecordedFrames; ++i)
+            times.push_back(recordedTime(i));
+        const std::vector<float> zeros(RecordedFrames, 0.0f);
+        for (int c = 0; c < CurveCount; ++c) {
+            auto* curve = new AnimationNode(L"Recorded" + std::to_wstring(c));
+            m_scene.getRootNodes().add(curve);
+            for (auto* keys :
+                 {curve->option<AnimationNode::KeyframeYArray>(), curve->option<AnimationNode::KeyframeInTangentX>(),
+                  curve->option<AnimationNode::KeyframeInTangentY>(),
+                  curve->option<AnimationNode::KeyframeOutTangentX>(),
+                  curve->option<AnimationNode::KeyframeOutTangentY>()})
+                keys->setValue(zeros);
+            curve->option<AnimationNode::KeyframeInterpolationArray>()->setValue(
+                std::vector<int>(RecordedFrames, int(sg::KeyInterpolation::Spline)));
+            curve->option<AnimationNode::KeyframeContinuityArray>()->setValue(std::vector<int>(RecordedFrames, 1));
+            curve->option<AnimationNode::KeyframeXArray>()->setValue(times);
+            m_curves.push_back(curve);
+        }
+    }
+    void frame(int iteration)
+    {
+        const int frame = recordedFrame(iteration);
+        const float t = recordedTime(frame);
+        for (int c = 0; c < CurveCount; ++c) {
+            AnimationNode* curve = m_curves[std::size_t(c)];
+            curve->option<AnimationNode::KeyframeYArray>()->setElement(recordedValue(c, frame), unsigned(frame));
+            float value = 0.0f;
+            curve->compute(t, value);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+
+private:
+    sg::Scene m_scene{L"RecordingBench"};
+    std::vector<AnimationNode*> m_curves;
+};
+
+/// The reference: key values in plain arrays, written and read at the key
+/// (the segment ending there, at its end) by the cubic of its keys.
+class RecordingReference {
+public:
+    RecordingReference() : m_values(CurveCount, std::vector<float>(RecordedFrames, 0.0f)) {}
+    void frame(int iteration)
+    {
+        const int frame = recordedFrame(iteration);
+        const float t = recordedTime(frame), t0 = recordedTime(frame - 1);
+        for (int c = 0; c < CurveCount; ++c) {
+            std::vector<float>& y = m_values[std::size_t(c)];
+            y[std::size_t(frame)] = recordedValue(c, frame);
+            const float u = (t - t0) / (t - t0), s = 1.0f - u;
+            const float p0 = y[std::size_t(frame - 1)], p3 = y[std::size_t(frame)];
+            benchmark::DoNotOptimize(p0 * s * s * s + 3.0f * p0 * u * s * s + 3.0f * p3 * u * u * s + p3 * u * u * u);
+        }
+    }
+
+private:
+    std::vector<std::vector<float>> m_values;
+};
+
+void AnimationCurveRecordingFrame(benchmark::State& state)
+{
+    RecordedChannels channels;
+    int iteration = 0;
+    for (auto _ : state)
+        channels.frame(iteration++);
+    reportPerCurve(state);
+}
+BENCHMARK(AnimationCurveRecordingFrame)->Iterations(FrameCount)->Unit(benchmark::kMicrosecond);
+
+void AnimationCurveRecordingReference(benchmark::State& state)
+{
+    RecordingReference reference;
+    int iteration = 0;
+    for (auto _ : state)
+        reference.frame(iteration++);
+    reportPerCurve(state);
+}
+BENCHMARK(AnimationCurveRecordingReference)->Iterations(FrameCount)->Unit(benchmark::kMicrosecond);
 
 } // namespace animation_curve_bench

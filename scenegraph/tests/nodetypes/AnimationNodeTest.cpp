@@ -20,9 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -120,7 +124,17 @@ TEST(AnimationNodeType, GoldenTable)
 // ---------------------------------------------------------------------------
 // The float curve.
 
-class AnimationNodeTest : public test::AnimationCurveFixture {};
+class AnimationNodeTest : public test::AnimationCurveFixture {
+protected:
+    /// Views of the node's float keys as they are now.
+    static curve::KeyArrays keyArraysOf(AnimationNode& node)
+    {
+        return {node.option<A::KeyframeXArray>()->getValue(),      node.option<A::KeyframeYArray>()->getValue(),
+                node.option<A::KeyframeInTangentX>()->getValue(),  node.option<A::KeyframeInTangentY>()->getValue(),
+                node.option<A::KeyframeOutTangentX>()->getValue(), node.option<A::KeyframeOutTangentY>()->getValue(),
+                node.option<A::KeyframeInterpolationArray>()->getValue()};
+    }
+};
 
 const std::vector<CurveKey> kRamp = {{0, 0}, {1, 1}};
 const std::vector<CurveKey> kRise = {{0, 0}, {1, 2}};
@@ -223,11 +237,7 @@ TEST_F(AnimationNodeTest, KeysWrittenBetweenEvaluationsAgreeWithTheGeneralRule)
         keys.push_back({float(i), float(i % 3), i % 2 ? KI::Spline : KI::Linear, -0.3f, 0.5f, 0.3f, -0.5f});
     AnimationNode* node = makeCurve(keys, Constant, Constant);
     const auto expectGeneralRule = [&](const char* after) {
-        const curve::KeyArrays arrays{
-            node->option<A::KeyframeXArray>()->getValue(),      node->option<A::KeyframeYArray>()->getValue(),
-            node->option<A::KeyframeInTangentX>()->getValue(),  node->option<A::KeyframeInTangentY>()->getValue(),
-            node->option<A::KeyframeOutTangentX>()->getValue(), node->option<A::KeyframeOutTangentY>()->getValue(),
-            node->option<A::KeyframeInterpolationArray>()->getValue()};
+        const curve::KeyArrays arrays = keyArraysOf(*node);
         curve::KeyTimeMap map;
         curve::buildKeyTimeMap(arrays, map);
         std::vector<float> times = {0.1f * 109.0f + 0.003f};
@@ -257,6 +267,82 @@ TEST_F(AnimationNodeTest, KeysWrittenBetweenEvaluationsAgreeWithTheGeneralRule)
     for (const Write& write : writes) {
         write.apply(*node);
         expectGeneralRule(write.what);
+    }
+}
+
+// A run writes the key at a frame's time, then reads the curve exactly
+// there (the node answers from its segment table, the general rule from the
+// keys): the value must be the general rule's, bit for bit (NaN alike), for
+// every interpolation (mixed key by key too), over spans a float cannot hold,
+// beside a key with a NaN time, and at the first and last key with their
+// infinities. The key's own value is not that answer: each row that says so
+// must meet a key time where the two differ.
+TEST_F(AnimationNodeTest, ValuesAtKeysWrittenBetweenEvaluationsAreTheGeneralRulesBitForBit)
+{
+    constexpr float kBig = FLT_MAX;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> frames;
+    for (int k = 0; k < 12; ++k)
+        frames.push_back(float(k) / 60.0f);
+    const std::vector<float> withNaN = {0.0f, 1.0f / 60, nan, 2.0f / 60, 3.0f / 60, 4.0f / 60};
+    const std::vector<float> huge = {-kBig, 0.75f * kBig, kBig};
+    struct Case {
+        const char* what;
+        std::vector<KI> interpolations; ///< cycled over the keys
+        std::vector<float> times;
+        int pre, post;
+        bool endIsNotTheKeysValue;
+    };
+    const Case cases[] = {
+        {"constant", {KI::Constant}, frames, Linear, Cyclic, false},
+        {"linear", {KI::Linear}, frames, Linear, OffsetCyclic, true},
+        {"spline", {KI::Spline}, frames, ReverseCyclic, Linear, true},
+        {"external", {KI::External}, frames, Constant, Constant, false},
+        {"an unknown interpolation", {KI(7)}, frames, Cyclic, Cyclic, false},
+        {"mixed", {KI::Spline, KI::Constant, KI::Linear, KI::Spline, KI::External}, frames, Linear, Linear, true},
+        {"spline over an infinite span", {KI::Spline}, huge, Linear, Linear, false},
+        {"linear over an infinite span", {KI::Linear}, huge, Linear, Linear, false},
+        {"spline beside a NaN time", {KI::Spline}, withNaN, Constant, Constant, false},
+    };
+    const auto sameBits = [](float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    for (const Case& c : cases) {
+        std::vector<CurveKey> prepared;
+        for (std::size_t k = 0; k < c.times.size(); ++k)
+            prepared.push_back({c.times[k], 0.0f, c.interpolations[k % c.interpolations.size()], -0.004f, 0.0f,
+                                0.004f, 0.0f});
+        AnimationNode* node = makeCurve(prepared, c.pre, c.post);
+        const auto expectGeneralRule = [&](float t, std::size_t key, const char* when) {
+            const curve::KeyArrays arrays = keyArraysOf(*node);
+            curve::KeyTimeMap map;
+            curve::buildKeyTimeMap(arrays, map);
+            float expected = 0.0f;
+            (void)curve::evaluate(arrays, map, c.pre, c.post, t, expected);
+            const float got = valueAt(*node, t);
+            EXPECT_TRUE(sameBits(got, expected))
+                << c.what << ": at key " << key << " (" << t << ") " << when << ": " << got << " against " << expected;
+            return expected;
+        };
+        (void)valueAt(*node, 0.5f * (c.times[0] + c.times[1]));
+        int differing = 0;
+        for (std::size_t k = 0; k < c.times.size(); ++k) {
+            // Values of unlike size, so that the polynomials' rounding shows.
+            const float y = (k % 2 ? 1000.0f : 0.001f) + 0.37f * float(k);
+            node->option<A::KeyframeYArray>()->setElement(y, unsigned(k));
+            node->option<A::KeyframeInTangentY>()->setElement(-0.013f * float(k + 1), unsigned(k));
+            node->option<A::KeyframeOutTangentY>()->setElement(0.021f * float(k + 1), unsigned(k));
+            const float expected = expectGeneralRule(c.times[k], k, "just written");
+            differing += !sameBits(expected, y);
+            expectGeneralRule(c.times[k], k, "again");
+            if (k > 0)
+                expectGeneralRule(0.5f * (c.times[k - 1] + c.times[k]), k, "halfway before it");
+        }
+        for (std::size_t k = c.times.size(); k-- > 0;)
+            expectGeneralRule(c.times[k], k, "read backwards after the run");
+        if (c.endIsNotTheKeysValue) {
+            EXPECT_GT(differing, 0) << c.what << ": the rule gave every key's own value";
+        }
     }
 }
 
