@@ -155,6 +155,11 @@ private:
     bool refusesAt(std::uint32_t position) const;
     /// isDirty for the attribute at `position`, the same way.
     bool dirtyAt(std::uint32_t position) const;
+    /// refusesAt for an attribute the schedule does not hold.
+    bool refusesUnheld(std::uint32_t position) const;
+    /// Brings the dirty leaves of the source composite at `position` up to
+    /// date, as the walks entering them would.
+    void finishLeaves(std::uint32_t position);
 
     TargetList m_listTargets;
     std::vector<db::Attribute*> m_targets;
@@ -197,7 +202,9 @@ private:
     std::vector<std::uint32_t> m_passAt;
     /// Per entry, for the pass in progress: entered by the walks.
     std::vector<std::uint8_t> m_entered;
-    /// Per entry: a known source; and the positions of the sources.
+    /// Per entry: a known source, or a source composite taken whole; and
+    /// the positions of the sources.
+    static constexpr std::uint8_t WholeComposite = 2;
     std::vector<std::uint8_t> m_isSource;
     std::vector<std::uint32_t> m_sources;
     /// The source epoch at which every source was found clean; 0 for none.
