@@ -23,6 +23,11 @@
 /// Sources (attributes nothing feeds, AssignedUserdata::isKnownSource) are
 /// passed over while the source epoch stays where all of them were found
 /// clean, as the replayed walks pass over them (RecordedAffectingWalk.h).
+/// A large composite whose leaves are all sources (a curve's key array,
+/// SourceComposites.h) is one entry, a source that offers nothing, however
+/// many keys it holds: the passes ask its leaves whether one is dirty only
+/// when the source epoch moved, and bring the dirty ones up to date at its
+/// position, as the walks entering them would.
 /// So each attribute is assigned or computed once, as by the reads, only
 /// upstream first in one order for all targets rather than target by
 /// target. A graph whose update walks loop gets no flat order: its targets
