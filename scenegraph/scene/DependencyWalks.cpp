@@ -15,6 +15,7 @@
 #include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/RecordedWalk.h"
+#include "scenegraph/scene/SourceComposites.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 #include "scenegraph/visitors/WalkedMembers.h"
 
@@ -152,23 +153,19 @@ bool isCleanSource(db::Attribute& attribute)
     return record.isKnownSource();
 }
 
-/// The walk's one fast path: the large composites whose leaves were all
-/// found to be clean sources at the current source epoch. A visitor that
-/// refuses every clean attribute would refuse each of those leaves, one
-/// by one; the walk passes over the composite instead. It matters for the
-/// key arrays of animation curves: a read of a value computed from a long
-/// chain of curves whose walk is too large to record walks afresh through
-/// every key of every curve above it, four leaves for each quaternion key.
-/// A source made dirty, and any structure change, raises the source epoch
-/// (RecordedWalk.h), which empties the set.
+/// The walk's fast path for a visitor that refuses every clean attribute:
+/// the large composites whose leaves were all found to be clean sources at
+/// the current source epoch. Such a visitor would refuse each of those
+/// leaves, one by one; the walk passes over the composite instead. It
+/// matters for the key arrays of animation curves: a read of a value
+/// computed from a long chain of curves whose walk is too large to record
+/// walks afresh through every key of every curve above it, four leaves for
+/// each quaternion key. A source made dirty, and any structure change,
+/// raises the source epoch (RecordedWalk.h), which empties the set.
 class CleanSourceComposites {
 public:
-    /// Composites with fewer members are walked member by member: looking
-    /// one up would cost more than refusing its leaves.
-    static constexpr std::size_t MinimumMembers = 64;
-
-    /// True when every leaf the walk would offer below `composite` (the
-    /// members' own offers and their members') is a clean source.
+    /// True when every leaf the walk would offer below `composite` is a
+    /// clean source.
     bool holds(db::CompositeAttribute& composite)
     {
         const std::uint64_t epoch = RecordedWalk::sourceEpoch();
@@ -178,29 +175,13 @@ public:
         }
         if (m_known.contains(&composite))
             return true;
-        if (!leavesAreCleanSources(composite))
+        if (!allWalkedLeaves(composite, isCleanSource))
             return false;
         m_known.insert(&composite);
         return true;
     }
 
 private:
-    /// Mirrors what DependencyWalk::advanceMembers offers.
-    static bool leavesAreCleanSources(db::CompositeAttribute& composite)
-    {
-        for (unsigned i = 0; i < composite.size(); ++i) {
-            db::Attribute* member = composite.getAttribute(i);
-            if (!member || outsideGraph(*member))
-                continue;
-            db::CompositeAttribute* inner = member->asComposite();
-            if (!member->isComposite() && !isCleanSource(*member))
-                return false;
-            if (inner && !holdsPointers(*member) && !leavesAreCleanSources(*inner))
-                return false;
-        }
-        return true;
-    }
-
     std::unordered_set<const db::CompositeAttribute*> m_known;
     std::uint64_t m_epoch = 0;
 };
@@ -261,6 +242,7 @@ private:
                                                     : Step::Input),
           m_stack(stack),
           m_refusesClean(visitor.refusesEveryCleanAttribute()),
+          m_takesSourcesWhole(visitor.takesSourceCompositesWhole()),
           m_pooled(pooled)
     {
     }
@@ -322,8 +304,12 @@ private:
             m_stack.pop_back();
             return;
         }
-        if (m_stack[top].index == 0 && m_refusesClean &&
-            composite->size() >= CleanSourceComposites::MinimumMembers &&
+        if (m_stack[top].index == 0 && m_takesSourcesWhole && isSourceComposite(*composite)) {
+            m_stack.pop_back();
+            m_visitor.visitSourceComposite(parent);
+            return;
+        }
+        if (m_stack[top].index == 0 && m_refusesClean && composite->size() >= SourceCompositeMinimumMembers &&
             g_cleanSourceComposites.holds(*composite)) {
             m_stack.pop_back();
             return;
@@ -523,6 +509,8 @@ private:
     std::vector<Frame>& m_stack;
     /// The visitor refuses every clean attribute (CleanSourceComposites).
     bool m_refusesClean;
+    /// The visitor takes a source composite as one input.
+    bool m_takesSourcesWhole;
     /// The stack is the pool's, given back at the end.
     bool m_pooled;
 };

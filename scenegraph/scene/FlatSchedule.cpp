@@ -10,6 +10,7 @@
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/RecordedAffectingWalk.h"
 #include "scenegraph/scene/SceneCasts.h"
+#include "scenegraph/scene/SourceComposites.h"
 #include "scenegraph/scene/UpdateStep.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
@@ -22,7 +23,7 @@ namespace sg {
 namespace {
 
 /// Lists what an update walk from an attribute offers first, entering
-/// nothing.
+/// nothing; a source composite is one offer, as the build walk took it.
 class FirstOfferCollector : public AttributeVisitor {
 public:
     bool preVisit(db::Attribute* attribute) override
@@ -31,20 +32,11 @@ public:
         return false;
     }
     using AttributeVisitor::preVisit;
+    bool takesSourceCompositesWhole() const override { return true; }
+    void visitSourceComposite(db::Attribute* composite) override { offers.push_back(composite); }
 
     std::vector<db::Attribute*> offers;
 };
-
-/// AssignedUserdata::isKnownSource with the caches it reads filled, as a
-/// walk fills them.
-bool isKnownSource(db::Attribute& attribute)
-{
-    const AssignedUserdata& record = AssignedUserdata::of(attribute);
-    (void)record.getInput();
-    (void)record.getAffecting();
-    (void)record.getHierarchyLink();
-    return record.isKnownSource();
-}
 
 /// How many entries ahead the evaluation fetches attributes, and their
 /// nodes twice as far ahead: the nodes of a playback's steps lie as far
@@ -119,12 +111,21 @@ public:
         return inserted;
     }
     using AttributeVisitor::preVisit;
-    void postVisit(db::Attribute* attribute) override
-    {
-        *m_reached.insert(attribute, Open).first = static_cast<std::uint32_t>(postOrder.size());
-        postOrder.push_back(attribute);
-    }
+    void postVisit(db::Attribute* attribute) override { list(attribute, false); }
     using AttributeVisitor::postVisit;
+
+    /// A key array is one entry: nothing below it is walked or listed.
+    bool takesSourceCompositesWhole() const override { return true; }
+    void visitSourceComposite(db::Attribute* composite) override
+    {
+        const std::uint32_t listed = m_reached.find(composite);
+        if (listed == AttributePositionTable::Absent)
+            list(composite, true);
+        else if (listed == Open || !takenWhole[listed])
+            // Reached before as a target of its own: its entry is not the
+            // one its readers' offers would name.
+            loops = true;
+    }
 
     /// The attribute's position in the post-order, or Absent when it is
     /// not listed.
@@ -135,6 +136,8 @@ public:
     }
 
     std::vector<db::Attribute*> postOrder;
+    /// Per entry of the post-order: a source composite taken whole.
+    std::vector<std::uint8_t> takenWhole;
     bool loops = false;
     /// The structure version the build stands at.
     std::uint64_t version = 0;
@@ -150,6 +153,13 @@ public:
 
 private:
     static constexpr std::uint32_t Open = AttributePositionTable::Absent - 1;
+
+    void list(db::Attribute* attribute, bool whole)
+    {
+        *m_reached.insert(attribute, Open).first = static_cast<std::uint32_t>(postOrder.size());
+        postOrder.push_back(attribute);
+        takenWhole.push_back(whole ? 1 : 0);
+    }
 
     AttributePositionTable m_reached;
     PausableWalk m_walk;
@@ -221,8 +231,13 @@ bool FlatSchedule::continueBuild(const std::chrono::steady_clock::time_point* de
         m_order = std::move(build.postOrder);
         m_loops = build.loops;
         m_targetAt.clear();
-        for (const db::Attribute* target : m_targets)
+        for (const db::Attribute* target : m_targets) {
             m_targetAt.push_back(build.positionOf(target));
+            // A composite read as a target is brought up to date as the
+            // composite it is, not leaf by leaf: the reads do that.
+            if (build.takenWhole[m_targetAt.back()])
+                m_loops = true;
+        }
         m_facts.clear();
         m_inputs.clear();
         m_nodes.clear();
@@ -269,6 +284,17 @@ bool FlatSchedule::continueBuild(const std::chrono::steady_clock::time_point* de
 void FlatSchedule::describeEntry(std::uint32_t at, const PendingBuild& build)
 {
     db::Attribute* attribute = m_order[at];
+    if (build.takenWhole[at]) {
+        // Nothing feeds its leaves: a source that offers nothing, whose
+        // leaves the passes ask of one by one (wholeRefuses, wholeDirty).
+        m_facts.push_back({});
+        m_inputs.push_back(nullptr);
+        m_nodes.push_back({});
+        m_isSource.push_back(WholeComposite);
+        m_sources.push_back(at);
+        m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
+        return;
+    }
     m_facts.push_back(RecordedAffectingWalk::factsOf(*attribute));
     m_inputs.push_back(m_facts.back() & AssignsInput ? AssignedUserdata::of(*attribute).cachedInput() : nullptr);
     const Node* node = sceneNodeCast(attribute->getParentNode());
@@ -350,19 +376,59 @@ bool FlatSchedule::sourcesClean()
     return true;
 }
 
+namespace {
+
+db::CompositeAttribute& compositeOf(db::Attribute* whole) { return *whole->asComposite(); }
+
+/// The walks refuse every leaf of a source composite.
+bool wholeRefuses(db::Attribute* whole)
+{
+    return allWalkedLeaves(compositeOf(whole), [](db::Attribute& leaf) { return UpdateVisitor::refuses(&leaf); });
+}
+
+bool wholeDirty(db::Attribute* whole)
+{
+    return !allWalkedLeaves(compositeOf(whole), [](db::Attribute& leaf) { return !isDirty(leaf); });
+}
+
+} // namespace
+
+bool FlatSchedule::refusesUnheld(std::uint32_t position) const
+{
+    return m_isSource[position] == WholeComposite ? wholeRefuses(m_order[position])
+                                                  : UpdateVisitor::refuses(m_order[position]);
+}
+
+void FlatSchedule::finishLeaves(std::uint32_t position)
+{
+    // As the walks would enter them: each leaf not refused, in their order;
+    // a source offers nothing, so each is finished without a walk.
+    // A finish that changed the structure ends it, as it ends the pass.
+    const std::uint64_t version = RecordedWalk::structureVersion();
+    allWalkedLeaves(compositeOf(m_order[position]), [this, version](db::Attribute& leaf) {
+        if (!UpdateVisitor::refuses(&leaf)) {
+            db::Database::EvaluationScope pass(leaf.getDatabase());
+            UpdateVisitor::finishWithoutWalk(leaf, RecordedAffectingWalk::factsOf(leaf), nullptr);
+            ++m_counts.finished;
+        }
+        return RecordedWalk::structureVersion() == version;
+    });
+}
+
 // Inlined into the passes: most of their steps are this one byte test.
 [[gnu::always_inline]] inline bool FlatSchedule::refusesAt(std::uint32_t position) const
 {
     if (!m_states.holds(position)) [[unlikely]]
-        return UpdateVisitor::refuses(m_order[position]);
+        return refusesUnheld(position);
     const std::uint8_t state = m_states.stateAt(position);
     return !(state & ScheduledStates::Dirty) || (state & ScheduledStates::Updating);
 }
 
 bool FlatSchedule::dirtyAt(std::uint32_t position) const
 {
-    return m_states.holds(position) ? (m_states.stateAt(position) & ScheduledStates::Dirty) != 0
-                                    : isDirty(*m_order[position]);
+    if (m_states.holds(position))
+        return (m_states.stateAt(position) & ScheduledStates::Dirty) != 0;
+    return m_isSource[position] == WholeComposite ? wholeDirty(m_order[position]) : isDirty(*m_order[position]);
 }
 
 bool FlatSchedule::findEntered()
@@ -449,7 +515,10 @@ void FlatSchedule::bringUpToDate(std::size_t count, PositionAt positionAt)
         if (refusesAt(i))
             continue;
         db::Attribute& attribute = *m_order[i];
-        if (offersNothing(i)) {
+        if (m_isSource[i] == WholeComposite) [[unlikely]] {
+            run.leave();
+            finishLeaves(i);
+        } else if (offersNothing(i)) {
             run.enter(attribute.getDatabase());
             UpdateVisitor::finishWithoutWalk(attribute, m_facts[i], m_inputs[i]);
             ++m_counts.finished;

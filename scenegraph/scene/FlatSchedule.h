@@ -23,6 +23,11 @@
 /// Sources (attributes nothing feeds, AssignedUserdata::isKnownSource) are
 /// passed over while the source epoch stays where all of them were found
 /// clean, as the replayed walks pass over them (RecordedAffectingWalk.h).
+/// A large composite whose leaves are all sources (a curve's key array,
+/// SourceComposites.h) is one entry, a source that offers nothing, however
+/// many keys it holds: the passes ask its leaves whether one is dirty only
+/// when the source epoch moved, and bring the dirty ones up to date at its
+/// position, as the walks entering them would.
 /// So each attribute is assigned or computed once, as by the reads, only
 /// upstream first in one order for all targets rather than target by
 /// target. A graph whose update walks loop gets no flat order: its targets
@@ -155,6 +160,11 @@ private:
     bool refusesAt(std::uint32_t position) const;
     /// isDirty for the attribute at `position`, the same way.
     bool dirtyAt(std::uint32_t position) const;
+    /// refusesAt for an attribute the schedule does not hold.
+    bool refusesUnheld(std::uint32_t position) const;
+    /// Brings the dirty leaves of the source composite at `position` up to
+    /// date, as the walks entering them would.
+    void finishLeaves(std::uint32_t position);
 
     TargetList m_listTargets;
     std::vector<db::Attribute*> m_targets;
@@ -197,7 +207,9 @@ private:
     std::vector<std::uint32_t> m_passAt;
     /// Per entry, for the pass in progress: entered by the walks.
     std::vector<std::uint8_t> m_entered;
-    /// Per entry: a known source; and the positions of the sources.
+    /// Per entry: a known source, or a source composite taken whole; and
+    /// the positions of the sources.
+    static constexpr std::uint8_t WholeComposite = 2;
     std::vector<std::uint8_t> m_isSource;
     std::vector<std::uint32_t> m_sources;
     /// The source epoch at which every source was found clean; 0 for none.

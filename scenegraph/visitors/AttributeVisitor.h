@@ -55,6 +55,12 @@ public:
     /// over a large composite whose leaves are all clean sources without
     /// offering them one by one (DependencyWalks.cpp).
     virtual bool refusesEveryCleanAttribute() const { return false; }
+    /// True for a visitor that takes a large composite whose leaves nothing
+    /// computes (a curve's key array, SourceComposites.h) as one input: the
+    /// walk then hands it to visitSourceComposite instead of offering its
+    /// leaves, and walks nothing below it.
+    virtual bool takesSourceCompositesWhole() const { return false; }
+    virtual void visitSourceComposite(db::Attribute* /*composite*/) {}
 
     /// For each member of a composite `parent`, in index order: pre-visit,
     /// and when that answers true the same walk below the member, then its

@@ -25,6 +25,7 @@
 #include "database/attributes/IntAttribute.h"
 #include "database/containers/PointerArrayAttribute.h"
 #include "database/streams/TextEncoding.h"
+#include "scenegraph/attributes/QuaternionAttribute.h"
 #include "scenegraph/attributes/RigTypes.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/nodetypes/AnimationNode.h"
@@ -305,6 +306,68 @@ void ikRigWithConstraintAndPhysicsJoint(Side& side)
     };
 }
 
+/// Appends rotation keys about Z to `curve` up to `count`, a quarter of a
+/// unit of time apart, or removes its last keys down to it.
+void setRotationKeys(AnimationNode& curve, unsigned count)
+{
+    auto* keys = curve.option<AnimationNode::KeyframeYArrayQuat>();
+    while (keys->size() > count)
+        keys->removeAt(keys->size() - 1);
+    std::vector<float> times;
+    for (unsigned k = 0; k < count; ++k) {
+        times.push_back(0.25f * float(k));
+        if (k < keys->size())
+            continue;
+        const float half = 0.35f * std::sin(0.7f * float(k));
+        keys->add(false)->setValue(0.0f, 0.0f, std::sin(half), std::cos(half));
+    }
+    curve.option<AnimationNode::KeyframeXArray>()->setValue(times);
+}
+
+/// The quaternion key `index` of the first curve.
+QuaternionAttribute& rotationKey(Side& side, unsigned index)
+{
+    return *side.first<AnimationNode>()->option<AnimationNode::KeyframeYArrayQuat>()->getElement(index);
+}
+
+/// A joint under a transform, their rotations driven by two rotation
+/// curves of a hundred keys each from the time, as a capture leaves them;
+/// the edits write a key member. `restructure` is the step's structure
+/// change.
+void longKeyedCurves(Side& side, void (*restructure)(Side&))
+{
+    auto* clock = side.add(new FloatToFloatNode(L"Clock"));
+    side.time = clock->option<FloatToFloatAttributes::In>();
+    auto* parent = side.add(new TransformNode(L"Parent"));
+    auto* joint = side.add(new JointNode(L"Joint"));
+    EXPECT_TRUE(parent->addChild(joint));
+    joint->option<JointNode::TranslationX>()->setValue(1.0f);
+    for (TransformNode* transform : {static_cast<TransformNode*>(joint), parent}) {
+        auto* curve = side.add(new AnimationNode(L"Curve" + std::to_wstring(side.nodes.size())));
+        curve->option<AnimationNode::OutputMode>()->setValue(int(AnimationNode::RotationOutputMode));
+        setRotationKeys(*curve, 100);
+        side.connect(*clock->option<FloatToFloatAttributes::Out>(), *curve->option<AnimationNode::InputValue>());
+        side.connect(*curve->option<AnimationNode::OutputValueEulerZ>(),
+                     *transform->getAttribute(TransformNode::RotationZ));
+    }
+    side.edited = rotationKey(side, 6).m_z;
+    side.restructure = restructure;
+}
+
+void longKeyedCurvesWithAKeyFedFromANode(Side& side)
+{
+    longKeyedCurves(side, [](Side& rig) {
+        // A key member follows the clock: its key array is no longer one
+        // of sources, and what reads it must see the fed member first.
+        rig.connect(*rig.first<FloatToFloatNode>()->option<FloatToFloatAttributes::Out>(), *rotationKey(rig, 5).m_z);
+    });
+}
+
+void longKeyedCurvesLosingKeys(Side& side)
+{
+    longKeyedCurves(side, [](Side& rig) { setRotationKeys(*rig.first<AnimationNode>(), 70); });
+}
+
 struct Graph {
     const char* name;
     void (*build)(Side&);
@@ -313,6 +376,8 @@ const Graph Graphs[] = {
     {"probe chain", &probeChain},
     {"animated joint chain with expressions", &animatedChainWithExpressions},
     {"IK rig, constraint, physics joint", &ikRigWithConstraintAndPhysicsJoint},
+    {"long-keyed curves, a key fed from a node", &longKeyedCurvesWithAKeyFedFromANode},
+    {"long-keyed curves losing keys", &longKeyedCurvesLosingKeys},
 };
 
 /// How a pulled copy's dirty walks list what they mark.
@@ -602,6 +667,59 @@ TEST(FlatScheduleAgreement, EveryStepOfEveryGraphAgreesWithThePullPath)
         // The schedule did the work itself, not by pulling everything.
         EXPECT_GT(finished, 0u);
         pair.expectWordsWrittenBackAtTheEnd();
+    }
+}
+
+// The schedule of a joint's world matrix under curves of many rotation
+// keys keeps one entry for each key array, however many keys it holds, and
+// brings the matrix to the pulled value as keys come and go, are written,
+// undone and redone, and when a key member is fed from another node.
+TEST(FlatScheduleOnLongKeyedCurves, TheOrderDoesNotGrowWithTheKeys)
+{
+    test::SceneLogger logger;
+    Side pulled;
+    Side flat;
+    for (Side* side : {&pulled, &flat}) {
+        longKeyedCurvesWithAKeyFedFromANode(*side);
+        side->scene.clearUndoHistory();
+    }
+    db::Attribute& world = flat.first<JointNode>()->getWorldMatrixAttribute();
+    FlatSchedule schedule([&world] { return std::vector<db::Attribute*>{&world}; });
+    const std::size_t entries = schedule.order().size();
+    const struct {
+        const char* what;
+        void (*step)(Side&);
+        bool sameEntries;
+    } rows[] = {
+        {"keys added", [](Side& side) { setRotationKeys(*side.first<AnimationNode>(), 300); }, true},
+        {"keys removed", [](Side& side) { setRotationKeys(*side.first<AnimationNode>(), 150); }, true},
+        {"a key member written",
+         [](Side& side) {
+             db::ChangeBlock block(&side.scene, L"Edit");
+             rotationKey(side, 80).m_z->setValue(0.6f);
+         },
+         true},
+        {"the write undone", [](Side& side) { side.scene.undo(); }, true},
+        {"the write redone", [](Side& side) { side.scene.redo(); }, true},
+        {"a key member fed from the clock", [](Side& side) { side.restructure(side); }, false},
+        {"the time moved", [](Side&) {}, false},
+    };
+    float time = 1.0f;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        time += 6.75f;
+        for (Side* side : {&pulled, &flat}) {
+            row.step(*side);
+            setNumber(*side->time, time);
+        }
+        EXPECT_EQ(schedule.order().size() == entries, row.sameEntries);
+        schedule.evaluate();
+        EXPECT_EQ(schedule.lastCounts().pulled, 0u);
+        EXPECT_FALSE(isDirty(world));
+        JointNode& pulledJoint = *pulled.first<JointNode>();
+        db::Attribute& expected = pulledJoint.getWorldMatrixAttribute();
+        pulledJoint.updateValue(&expected);
+        EXPECT_TRUE(world.compare(expected));
     }
 }
 
