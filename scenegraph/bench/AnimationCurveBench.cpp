@@ -279,24 +279,20 @@ private:
     std::vector<std::vector<float>> m_values;
 };
 
-void AnimationCurveRecordingFrame(benchmark::State& state)
+/// Records every frame of the run with `Recorder` (the curves or the plain arrays).
+template <typename Recorder> void recordFrames(benchmark::State& state)
 {
-    RecordedChannels channels;
+    Recorder recorder;
     int iteration = 0;
     for (auto _ : state)
-        channels.frame(iteration++);
+        recorder.frame(iteration++);
     reportPerCurve(state);
 }
+
+void AnimationCurveRecordingFrame(benchmark::State& state) { recordFrames<RecordedChannels>(state); }
 BENCHMARK(AnimationCurveRecordingFrame)->Iterations(FrameCount)->Unit(benchmark::kMicrosecond);
 
-void AnimationCurveRecordingReference(benchmark::State& state)
-{
-    RecordingReference reference;
-    int iteration = 0;
-    for (auto _ : state)
-        reference.frame(iteration++);
-    reportPerCurve(state);
-}
+void AnimationCurveRecordingReference(benchmark::State& state) { recordFrames<RecordingReference>(state); }
 BENCHMARK(AnimationCurveRecordingReference)->Iterations(FrameCount)->Unit(benchmark::kMicrosecond);
 
 } // namespace animation_curve_bench
