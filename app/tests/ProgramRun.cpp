@@ -79,6 +79,7 @@ bool ProgramRun::start(const std::vector<std::string>& arguments)
     fs::remove(logFile(), error);
     const std::string config = (m_root / "config").string();
     const std::string state = (m_root / "state").string();
+    const std::string data = (m_root / "data").string();
     const std::string settings = (m_root / "settings").string();
     m_pid = ::fork();
     if (m_pid < 0)
@@ -87,6 +88,9 @@ bool ProgramRun::start(const std::vector<std::string>& arguments)
         ::setenv("LD_LIBRARY_PATH", m_stage.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        // The toolkit's list of recent files is kept there: the runs must
+        // not add to the tester's own.
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
         ::setenv("KALVORA_SETTINGS_DIR", settings.c_str(), 1);
         // GTK and fontconfig keep process-wide caches the leak checker would report.
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace kalvora::test {
@@ -216,16 +217,56 @@ void ProgramWindowTest::chooseWindowItem(int index, const std::function<void()>&
     EXPECT_TRUE(sync(program));
 }
 
+::testing::AssertionResult ProgramWindowTest::dialogTakesTheKeys(const std::string& title)
+{
+    // A loaded machine can take many seconds to build a file dialog.
+    std::optional<TopLevelWindow> dialog;
+    if (!waitUntil([&] { return (dialog = shownTopLevelWindow(title)).has_value(); }, 90))
+        return ::testing::AssertionFailure() << "no \"" << title << "\" window on the screen";
+    // The keys go to the window holding the focus or, where none holds it,
+    // to the one under the pointer; the toolkit hands those of the window a
+    // dialog belongs to on to the dialog.
+    const auto keysReachIt = [&] {
+        const unsigned long keys = keyboardTopLevelWindow();
+        return keys != 0 && (keys == dialog->id || keys == dialog->owner);
+    };
+    if (!waitUntil(keysReachIt))
+        return ::testing::AssertionFailure() << "the \"" << title << "\" window does not get what is typed";
+    // Its contents drawn: the name field ready for the keys.
+    stillScreen();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramWindowTest::answerFileDialog(const std::string& title, const std::string& path,
+                                                               const std::string& shot)
+{
+    if (auto shown = dialogTakesTheKeys(title); !shown)
+        return shown;
+    // The pointer rests on the dialog's top-left corner, clear of the list
+    // of completions its name field pops up below itself: hovering there
+    // picks a completion for Return.
+    sendMove(shownTopLevelWindow(title).value_or(TopLevelWindow{}).bounds.GetTopLeft() + wxPoint(16, 16));
+    sendText(path);
+    if (!shot.empty()) {
+        stillScreen();
+        saveScreenshot(shot + "-typed");
+    }
+    sendKey(WXK_RETURN);
+    if (!waitUntil([&] { return !shownTopLevelWindow(title); }, 60)) {
+        if (!shot.empty())
+            saveScreenshot(shot + "-stayed");
+        return ::testing::AssertionFailure() << "the \"" << title << "\" dialog stayed after Return";
+    }
+    if (!sync(program))
+        return ::testing::AssertionFailure() << "the program did not answer after the \"" << title << "\" dialog";
+    return ::testing::AssertionSuccess();
+}
+
 void ProgramWindowTest::openFromFileMenu(const wxPoint& first, const std::string& path)
 {
     EXPECT_TRUE(clickAndSync(program, first));
     ASSERT_TRUE(chooseFromMenuBar(program, 'f', 'o'));
-    ASSERT_TRUE(waitUntil([&] { return !windowTitle("Open").empty(); })) << "no Open dialog";
-    stillScreen();
-    sendText(path);
-    sendKey(WXK_RETURN);
-    ASSERT_TRUE(waitUntil([&] { return windowTitle("Open").empty(); }));
-    ASSERT_TRUE(sync(program));
+    ASSERT_TRUE(answerFileDialog("Open", path)) << program.logTail();
 }
 
 std::string ProgramWindowTest::errorsSince(int from) const

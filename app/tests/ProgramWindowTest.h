@@ -94,6 +94,19 @@ protected:
     /// `afterClick`, when given, runs between the click (which clears the
     /// selection) and the menu.
     void chooseWindowItem(int index, const std::function<void()>& afterClick = {});
+    /// Waits until the window titled `title` (a dialog the last command
+    /// opens) is on the screen, as a user waits to see it before typing
+    /// (its title alone is set before the server maps it), and what is
+    /// typed goes to it.
+    ::testing::AssertionResult dialogTakesTheKeys(const std::string& title);
+    /// The file dialog titled `title` that the last command opens: once it
+    /// takes the keys, the pointer on it away from its name field's
+    /// completions and `path` typed into that field (the screen saved
+    /// as `shot` + "-typed" when given) and Return pressed. Success once the
+    /// dialog has gone and the program handled what followed; else the step
+    /// that failed (with the screen saved as `shot` + "-stayed").
+    ::testing::AssertionResult answerFileDialog(const std::string& title, const std::string& path,
+                                                const std::string& shot = {});
     /// File > Open from the menu bar, the scene at `path` typed into the
     /// file dialog; returns once the dialog is gone and the program idle
     /// (the keyboard first given to the main window by a click at `first`).

@@ -46,11 +46,10 @@ TEST_F(SaveFailedProgramTest, SaveAsIntoAReadOnlyFolderSaysWhichFileAndWhyAndLos
 
     // File > Save As, then the name typed into the dialog as a user would.
     ASSERT_TRUE(chooseFromMenuBar(program, 'f', 'a'));
-    ASSERT_TRUE(waitUntil([] { return !windowTitle("Save as").empty(); })) << "no Save As dialog";
     // The toolkit's own file chooser and message box run loops of their
     // own, which do not read the program's inbox: they are waited for on
     // the screen.
-    stillScreen();
+    ASSERT_TRUE(dialogTakesTheKeys("Save as"));
     sendText(file);
     stillScreen();
     EXPECT_TRUE(saveScreenshot("save-failed-0-typed"));
@@ -104,8 +103,7 @@ TEST_F(SaveFailedProgramTest, TheFirstSaveAsksBeforeReplacingTheFileItsNameGives
 
     // File > Save, the name typed without its extension, Return in the name field.
     ASSERT_TRUE(chooseFromMenuBar(program, 'f', 's'));
-    ASSERT_TRUE(waitUntil([] { return !windowTitle("Save as").empty(); })) << "no Save As dialog";
-    stillScreen();
+    ASSERT_TRUE(dialogTakesTheKeys("Save as"));
     sendText((program.root() / "walk").string());
     stillScreen();
     sendKey(WXK_RETURN);

@@ -398,6 +398,48 @@ std::vector<TopLevelWindow> topLevelWindows()
     return windows;
 }
 
+std::optional<TopLevelWindow> shownTopLevelWindow(const std::string& titlePrefix)
+{
+    for (const TopLevelWindow& window : topLevelWindows())
+        if (window.title.rfind(titlePrefix, 0) == 0)
+            return window;
+    return std::nullopt;
+}
+
+unsigned long keyboardTopLevelWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const Window root = DefaultRootWindow(display);
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(display, &window, &revert);
+    if (window == PointerRoot) {
+        Window pointerRoot = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned buttons = 0;
+        window = 0;
+        XQueryPointer(display, root, &pointerRoot, &window, &rootX, &rootY, &x, &y, &buttons);
+    }
+    // Up to the root's child that holds the focused window.
+    while (window != None && window != root) {
+        Window top = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &top, &parent, &children, &count)) {
+            window = None;
+            break;
+        }
+        if (children)
+            XFree(children);
+        if (parent == root)
+            break;
+        window = parent;
+    }
+    XCloseDisplay(display);
+    return window == root ? 0 : window;
+}
+
 const TopLevelWindow* topLevelWindowAt(const std::vector<TopLevelWindow>& windows, const wxPoint& at)
 {
     for (auto window = windows.rbegin(); window != windows.rend(); ++window)

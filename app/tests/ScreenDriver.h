@@ -12,6 +12,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,13 @@ struct TopLevelWindow {
 /// The viewable top-level windows that are not pop-ups (menus, lists), as
 /// stacked: the lowest first.
 std::vector<TopLevelWindow> topLevelWindows();
+/// The viewable top-level window whose title starts with `titlePrefix`
+/// (its title is set before the server maps it); none when there is none.
+std::optional<TopLevelWindow> shownTopLevelWindow(const std::string& titlePrefix);
+/// The top-level window that what is typed now goes to: the one holding
+/// the keyboard focus, or the one under the pointer when the focus follows
+/// it (no window manager gave it to a window); 0 when there is none.
+unsigned long keyboardTopLevelWindow();
 /// The topmost of `windows` whose bounds hold `at`; null when none does.
 const TopLevelWindow* topLevelWindowAt(const std::vector<TopLevelWindow>& windows, const wxPoint& at);
 /// The main window's bounds on the screen (the top-level window whose

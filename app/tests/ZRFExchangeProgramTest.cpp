@@ -83,21 +83,13 @@ protected:
     {
         ASSERT_TRUE(remote("app.saveSceneAs('" + (program.root() / name).string() + "')"));
     }
-    /// File > Import or Export (`item`), the file dialog titled `title`
-    /// shown, `path` typed into it and Return pressed; true once the
-    /// dialog has gone.
-    bool chooseFileInTheDialog(char item, const std::string& title, const std::string& path)
+    /// File > Import or Export (`item`) and its file dialog, titled
+    /// `title`, answered with `path`.
+    ::testing::AssertionResult chooseFileInTheDialog(char item, const std::string& title, const std::string& path)
     {
         if (!chooseFromMenuBar(program, 'f', item))
-            return false;
-        if (!waitUntil([&] { return !windowTitle(title).empty(); }))
-            return false;
-        stillScreen();
-        sendText(path);
-        stillScreen();
-        saveScreenshot("zrf-exchange-" + std::string(1, item) + "-typed");
-        sendKey(WXK_RETURN);
-        return waitUntil([&] { return windowTitle(title).empty(); }) && sync(program);
+            return ::testing::AssertionFailure() << "the File menu's item '" << item << "' was not chosen";
+        return answerFileDialog(title, path, "zrf-exchange-" + std::string(1, item));
     }
     /// A pane shown from the Window menu: its item `item`, or the item
     /// `downs` steps below the first when `item` is 0 (its letters all went
@@ -147,7 +139,7 @@ protected:
     int importFilterListHeight(const std::string& shot)
     {
         EXPECT_TRUE(chooseFromMenuBar(program, 'f', 'i'));
-        EXPECT_TRUE(waitUntil([] { return !windowTitle("Import File").empty(); })) << "no Import File dialog";
+        EXPECT_TRUE(dialogTakesTheKeys("Import File"));
         const wxImage dialogShown = stillScreen();
         wxRect dialog;
         for (const TopLevelWindow& window : topLevelWindows())

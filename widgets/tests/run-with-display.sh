@@ -7,11 +7,16 @@
 # key's release more than the repeat delay after its press and type it twice.
 # KALVORA_TEST_SCREEN sets the screen's size (default 1280x1024): the tests
 # must pass at 1920x1200 too.
+# The toolkit keeps its list of recent files in XDG_DATA_HOME: the tests get
+# one of their own, so that they neither add to the tester's list nor share
+# one list among the programs running at once.
 set -u
 ready=$(mktemp)
+data_home=$(mktemp -d)
+export XDG_DATA_HOME="$data_home"
 Xvfb -displayfd 3 -screen 0 "${KALVORA_TEST_SCREEN:-1280x1024}x24" -nolisten tcp -r 3>"$ready" 2>/dev/null &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready"' EXIT
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$ready" "$data_home"' EXIT
 for _ in $(seq 200); do
   [ -s "$ready" ] && break
   kill -0 "$server" 2>/dev/null || break
