@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,6 +26,8 @@ namespace {
 
 void (*g_onLost)() = nullptr;
 void (*g_onDestroyed)() = nullptr;
+/// displayReachable()'s connection, kept while the toolkit opens its own.
+Display* g_displayCheck = nullptr;
 
 int onDisplayLost(Display*)
 {
@@ -113,11 +116,15 @@ void forEachToolkitDialog(Act act)
 
 bool displayReachable()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XCloseDisplay(display);
-    return true;
+    if (!g_displayCheck)
+        g_displayCheck = XOpenDisplay(nullptr);
+    return g_displayCheck != nullptr;
+}
+
+void releaseDisplayCheck()
+{
+    if (g_displayCheck)
+        XCloseDisplay(std::exchange(g_displayCheck, nullptr));
 }
 
 void cancelToolkitDialogs()

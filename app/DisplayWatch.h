@@ -2,7 +2,8 @@
 /// \file
 /// What the program watches on its display besides its windows' events:
 /// - whether a display can be opened at all, before the toolkit starts (a
-///   start without one ends with one line and a non-zero status);
+///   start without one, or a toolkit that cannot start on it, ends with
+///   one line and a non-zero status);
 /// - losing the display (an X I/O error): `onLost` runs on the GUI thread,
 ///   keeps the work, and the process ends with kLostDisplayStatus;
 /// - the main window destroyed by another client: `onDestroyed` runs and
@@ -20,8 +21,14 @@ namespace kalvora {
 
 constexpr int kLostDisplayStatus = 1;
 
-/// Whether the display of the environment can be opened.
+/// Whether the display of the environment can be opened. The connection
+/// that tells is kept until releaseDisplayCheck(), once the toolkit has its
+/// own: an X server without another client resets itself (or ends) when its
+/// last client leaves, and drops a connection made meanwhile, such as the
+/// toolkit's right after this one.
 bool displayReachable();
+/// Closes the connection displayReachable() kept; the toolkit has its own.
+void releaseDisplayCheck();
 
 /// Answers every modal dialog of the toolkit's own (a native message box,
 /// a file chooser) with Cancel.

@@ -128,6 +128,7 @@ void Kalvora::logDebug(const std::wstring& text) const
 
 bool Kalvora::OnInit()
 {
+    releaseDisplayCheck(); // the toolkit's own connection is open
     const bool unattended = unattendedRun(argc, argv);
     m_messageSink = std::make_unique<ProgramMessageSink>(unattended);
     wxUtils::setMessageBoxSink(m_messageSink.get());

@@ -76,10 +76,11 @@ bool listedInConfiguration(const ProgramRun& program, const fs::path& path)
     return false;
 }
 
-/// A virtual X server of the test's own, which a row may kill.
+/// A virtual X server of the test's own, which a row may kill; started
+/// with the server options `options` besides its screen.
 class PrivateDisplay {
 public:
-    PrivateDisplay()
+    explicit PrivateDisplay(const std::vector<std::string>& options = {})
     {
         int numbers[2];
         if (::pipe(numbers) != 0)
@@ -88,8 +89,13 @@ public:
         if (m_pid == 0) {
             ::close(numbers[0]);
             const std::string fd = std::to_string(numbers[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+            std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+            words.insert(words.end(), options.begin(), options.end());
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            ::execvp("Xvfb", argv.data());
             ::_exit(127);
         }
         ::close(numbers[1]);
@@ -273,21 +279,61 @@ TEST(ProgramWaysOut, EachWayOutKeepsTheModifiedSceneForTheNextStart)
     }
 }
 
-// Without a display the start fails at once, in one line, with a non-zero status.
+// The program as the only client of its X server: an X server without
+// another client resets itself (here: ends, as "-terminate" has it) when
+// its last client leaves, so the program's check that the display opens
+// must hold its connection until the toolkit has its own. The program
+// starts, opens its window and ends as asked, with status 0.
+TEST(ProgramWaysOut, AStartAsTheDisplaysOnlyClientOpensTheWindow)
+{
+    ProgramRun program("ProgramWaysOut.OnlyClient", KALVORA_STAGE_DIR);
+    program.writeFile("scripts/startup_remote.lua", remoteScript(program));
+    PrivateDisplay display({"-terminate"});
+    ASSERT_FALSE(display.name().empty());
+    const char* testDisplay = std::getenv("DISPLAY");
+    const std::string kept = testDisplay ? testDisplay : "";
+    ::setenv("DISPLAY", display.name().c_str(), 1);
+    const bool started = program.start();
+    ::setenv("DISPLAY", kept.c_str(), 1);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(program.waitForLog("REMOTE: up", 120)) << program.logTail();
+    EXPECT_GE(program.findLine("Main window at "), 0) << program.logTail();
+    sendRemote(program, "app.exit()");
+    EXPECT_EQ(program.wait(60), 0) << program.logTail();
+}
+
+// A start that cannot open the display, or whose toolkit cannot start on
+// it (here: told to use a display server that is not there), fails at once
+// with a line that says so and a non-zero status, never as a success.
 TEST(ProgramWaysOut, AStartWithoutADisplayFailsInOneLine)
 {
-    const std::string command =
-        std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + KALVORA_STAGE_DIR + "/kalvora' --unattended 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = ::pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(output, "Kalvora cannot start: the display '' cannot be opened.\n");
+    const char* testDisplay = std::getenv("DISPLAY");
+    const std::string display = testDisplay ? testDisplay : "";
+    const struct {
+        const char* environment;
+        std::string lastLine;
+        bool alone; ///< nothing is said before it (the toolkit's own warnings come first otherwise)
+    } cases[] = {
+        {"-u DISPLAY -u WAYLAND_DISPLAY", "Kalvora cannot start: the display '' cannot be opened.", true},
+        {"-u WAYLAND_DISPLAY GDK_BACKEND=wayland", "Kalvora cannot start on the display '" + display + "'.", false},
+    };
+    for (const auto& start : cases) {
+        SCOPED_TRACE(start.environment);
+        const std::string command = std::string("env ") + start.environment + " ASAN_OPTIONS=detect_leaks=0 '" +
+                                    KALVORA_STAGE_DIR + "/kalvora' --unattended 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        const int status = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+        const std::string last = start.lastLine + "\n";
+        ASSERT_GE(output.size(), last.size()) << output;
+        EXPECT_EQ(start.alone ? output : output.substr(output.size() - last.size()), last);
+    }
 }
 
 } // namespace ways_out_program_test
