@@ -5,6 +5,9 @@
 # display number itself (-displayfd), so parallel starts cannot collide.
 # Key auto-repeat is off (-r): on a loaded machine the server can see a typed
 # key's release more than the repeat delay after its press and type it twice.
+# The server does not reset when its last client leaves (-noreset): a test's
+# own short connections, between two programs it starts, would otherwise
+# meet a server that drops them while it resets.
 # KALVORA_TEST_SCREEN sets the screen's size (default 1280x1024): the tests
 # must pass at 1920x1200 too.
 # The toolkit keeps its list of recent files in XDG_DATA_HOME: the tests get
@@ -14,7 +17,7 @@ set -u
 ready=$(mktemp)
 data_home=$(mktemp -d)
 export XDG_DATA_HOME="$data_home"
-Xvfb -displayfd 3 -screen 0 "${KALVORA_TEST_SCREEN:-1280x1024}x24" -nolisten tcp -r 3>"$ready" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${KALVORA_TEST_SCREEN:-1280x1024}x24" -nolisten tcp -r -noreset 3>"$ready" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$ready" "$data_home"' EXIT
 for _ in $(seq 200); do
