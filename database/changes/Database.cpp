@@ -55,11 +55,18 @@ std::string observerClassName(const DatabaseObserver& observer)
 
 bool Database::s_traceEnabled = false;
 bool Database::s_observerTiming = false;
+bool Database::s_runtimeIDBlocksFromObjectHeap = true;
 
 Database::Database(const std::wstring& name, DatabaseDef* def, bool flag)
     : Node(name, def ? def : &Database::Def, flag)
 {
-    m_runtimeIDs = std::make_unique<RuntimeIDTable>(kRuntimeIDBuckets, kRuntimeIDFreeBlocks, kRuntimeIDGrowthLoad);
+    if (s_runtimeIDBlocksFromObjectHeap) {
+        m_runtimeIDBlocks = std::make_unique<ObjectHeapBlocks>(sizeof(RuntimeIDTable::Block));
+        m_runtimeIDs = std::make_unique<RuntimeIDTable>(m_runtimeIDBlocks.get(), kRuntimeIDBuckets,
+                                                        kRuntimeIDFreeBlocks, kRuntimeIDGrowthLoad);
+    } else {
+        m_runtimeIDs = std::make_unique<RuntimeIDTable>(kRuntimeIDBuckets, kRuntimeIDFreeBlocks, kRuntimeIDGrowthLoad);
+    }
     m_removedItems = std::make_unique<DeletedAttributeContainer>(this);
     StateChanger registration(StateChanger::Attach | StateChanger::CommitParents, this);
     accept(registration);

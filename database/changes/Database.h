@@ -47,6 +47,7 @@
 #include "database/changes/DatabaseObserver.h"
 #include "database/changes/DirtiedAttributes.h"
 #include "database/changes/DiscardList.h"
+#include "database/changes/ObjectHeapBlocks.h"
 #include "database/changes/PendingEdits.h"
 #include "database/attributes/Memento.h"
 #include "database/changes/UndoObserver.h"
@@ -255,6 +256,12 @@ public:
     /// walk enters it, which leaves the same registrations, counts and
     /// answers: the tests check the one against the other.
     void setSubtreesRegisteredInOnePass(bool on) { m_registersInOnePass = on; }
+    /// Whether the runtime-ID table of a database made from now on takes its
+    /// blocks from the object heap (ObjectHeapBlocks; on at first) or from
+    /// the kqtl allocator current when it is made, which registers and
+    /// answers alike: the tests check the one against the other.
+    static void setRuntimeIDBlocksFromObjectHeap(bool on) { s_runtimeIDBlocksFromObjectHeap = on; }
+    static bool runtimeIDBlocksFromObjectHeap() { return s_runtimeIDBlocksFromObjectHeap; }
 
     // Mementos of the open block.
     /// The attribute's memento in the open block, or null (linear search).
@@ -623,6 +630,9 @@ private:
     int m_evaluationDepth = 0;
     int m_nodeCount = 0;
     int m_attributeCount = 0;
+    /// The runtime-ID table's blocks, when they come from the object heap;
+    /// declared before the table, which gives its blocks back first.
+    std::unique_ptr<ObjectHeapBlocks> m_runtimeIDBlocks;
     std::unique_ptr<RuntimeIDTable> m_runtimeIDs;
     /// What the registration walk of each subtree added in the open block
     /// listed, for buildChangeSet.
@@ -647,6 +657,7 @@ private:
 
     static bool s_traceEnabled;
     static bool s_observerTiming;
+    static bool s_runtimeIDBlocksFromObjectHeap;
 };
 
 /// A scope that opens a change block on construction and closes it with its

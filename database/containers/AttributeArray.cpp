@@ -5,6 +5,7 @@
 #include "database/base/Log.h"
 #include "database/xml/XMLWriter.h"
 
+#include <cassert>
 #include <new>
 #include <vector>
 
@@ -51,6 +52,12 @@ Attribute* AttributeArray::insert(unsigned index, bool loading)
         return nullptr;
     }
     return element;
+}
+
+void AttributeArray::appendReadElements(std::span<Attribute* const> elements)
+{
+    assert(!getDatabase());
+    appendNewRun(elements);
 }
 
 void AttributeArray::assign(Attribute& other)

@@ -7,6 +7,8 @@
 
 #include "database/containers/AttributeContainer.h"
 
+#include <span>
+
 namespace db {
 
 class AttributeArrayDef : public CompositeAttributeDef {
@@ -41,6 +43,10 @@ public:
     Attribute* add(bool loading);
     /// Makes a new element and inserts it at `index` (past the end appends).
     Attribute* insert(unsigned index, bool loading);
+    /// Appends elements a load made and read, in no composite and no nodes,
+    /// to an array outside any database, as addAttribute appends each in
+    /// turn (CompositeAttribute::appendNewRun); the array owns them after.
+    void appendReadElements(std::span<Attribute* const> elements);
 
     const AttributeArray* asAttributeArray() const override { return this; }
     AttributeArray* asAttributeArray() override { return this; }

@@ -36,6 +36,7 @@
 namespace db {
 
 bool LoaderBinary::s_membersTakenDirectly = true;
+bool LoaderBinary::s_elementsAppendedAsRun = true;
 
 namespace {
 
@@ -770,17 +771,63 @@ bool LoaderBinary::readAttributeArray(AttributeArray& array, InputStream& stream
     // data left, at a byte or so per element), so the room asked for ahead
     // is capped: a longer array grows from there as its elements are read.
     constexpr std::int32_t kMostElementsReserved = 1024;
-    array.reserveMembers(array.size() + static_cast<unsigned>(std::min(count, kMostElementsReserved)));
+    const auto reserved = static_cast<unsigned>(std::min(count, kMostElementsReserved));
+    array.reserveMembers(array.size() + reserved);
+    // An array outside any database takes its elements that are not nodes
+    // as one run once they are read (appendNewRun): as the one-by-one adds
+    // would place them, without each add's checks and renumbering. Nodes
+    // keep their names unique as each is added, and an array in a database
+    // registers each element as it comes: those take addAttribute.
+    PendingElements pending(array, elementRunAt(m_nestingDepth));
+    const bool asRun = s_elementsAppendedAsRun && !array.getDatabase();
+    if (asRun)
+        pending.reserve(reserved);
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<Attribute> element(array.getElementDef().makeAttribute(nullptr, nullptr, true));
         if (!element || !readRuntimeID(stream, *element) ||
             !element->readValueBinary(stream, *this, namespaceID, 1))
             return false;
+        if (asRun && !element->isNode()) {
+            pending.add(std::move(element));
+            continue;
+        }
+        pending.append();
         if (!array.addAttribute(element.get()))
             return false;
         element.release();
     }
     return true;
+}
+
+std::vector<Attribute*>& LoaderBinary::elementRunAt(int depth)
+{
+    const auto at = static_cast<std::size_t>(depth);
+    if (m_elementRuns.size() <= at)
+        m_elementRuns.resize(at + 1);
+    return m_elementRuns[at];
+}
+
+LoaderBinary::PendingElements::PendingElements(AttributeArray& array, std::vector<Attribute*>& run)
+    : m_array(array), m_run(run)
+{
+    m_run.clear();
+}
+
+LoaderBinary::PendingElements::~PendingElements() { append(); }
+
+void LoaderBinary::PendingElements::reserve(unsigned count) { m_run.reserve(count); }
+
+void LoaderBinary::PendingElements::add(std::unique_ptr<Attribute> element)
+{
+    m_run.push_back(element.get());
+    element.release();
+}
+
+void LoaderBinary::PendingElements::append()
+{
+    if (!m_run.empty())
+        m_array.appendReadElements(m_run);
+    m_run.clear();
 }
 
 bool LoaderBinary::claimRuntimeID(const Attribute& attribute, std::int32_t runtimeID)

@@ -25,6 +25,7 @@
 #include "database/formats/SaverBinary.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -62,6 +63,12 @@ public:
     /// (readNodeName).
     static void setMembersTakenDirectly(bool on) { s_membersTakenDirectly = on; }
     static bool membersTakenDirectly() { return s_membersTakenDirectly; }
+    /// Whether the elements read into an attribute array outside any
+    /// database enter it as one run once read (by default) or each through
+    /// addAttribute as it is read: the general path, which the tests compare
+    /// the run with (readAttributeArray).
+    static void setElementsAppendedAsRun(bool on) { s_elementsAppendedAsRun = on; }
+    static bool elementsAppendedAsRun() { return s_elementsAppendedAsRun; }
 
     /// Reads a member list into a node or compound (Node::readValueBinary,
     /// CompoundAttribute::readValueBinary).
@@ -299,6 +306,28 @@ private:
         int& m_depth;
     };
 
+    /// The elements an array read has made and read, not yet in the array;
+    /// append() hands them to it as one run, as the scope's end does, so
+    /// that elements read before a failure end in the array as the one-by-one
+    /// adds leave them.
+    class PendingElements {
+    public:
+        PendingElements(AttributeArray& array, std::vector<Attribute*>& run);
+        ~PendingElements();
+        PendingElements(const PendingElements&) = delete;
+        PendingElements& operator=(const PendingElements&) = delete;
+        void reserve(unsigned count);
+        void add(std::unique_ptr<Attribute> element);
+        void append();
+
+    private:
+        AttributeArray& m_array;
+        std::vector<Attribute*>& m_run;
+    };
+    /// The run list of arrays read at nesting depth `depth` (an element may
+    /// hold arrays of its own), kept so that its room serves every array.
+    std::vector<Attribute*>& elementRunAt(int depth);
+
     /// An entry of the stream's name table, with the member it named last:
     /// the index of the member of that name in `memberOf` (-1: none yet),
     /// that member's definition and type code, and whether it is a node's
@@ -359,7 +388,11 @@ private:
     std::wstring m_nodeName;
     std::wstring m_classID;
     std::wstring m_namespaceID;
+    /// See elementRunAt; a deque, so that a run list stays where it is as
+    /// deeper arrays add theirs.
+    std::deque<std::vector<Attribute*>> m_elementRuns;
     static bool s_membersTakenDirectly;
+    static bool s_elementsAppendedAsRun;
 };
 
 } // namespace db

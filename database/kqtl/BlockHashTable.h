@@ -4,7 +4,7 @@
 /// fixed blocks of 32 slots, chained per bucket. Emptied blocks are kept on
 /// a bounded free list, so filling and emptying the table allocates little;
 /// new blocks come from the allocator that was current when the table was
-/// built and go back to it.
+/// built (or the one it was given) and go back to it.
 ///
 /// Keys are not tested for duplicates: find and remove take the pair in the
 /// lowest used slot of the first block along the chain that holds the key.
@@ -63,8 +63,14 @@ public:
     /// number of emptied blocks kept for reuse; a `growthLoad` above 0 lets
     /// the table grow (see the file comment).
     BlockHashTable(unsigned bucketCount, unsigned freeListLimit, unsigned growthLoad = 0)
-        : m_allocator(getGlobalAllocator()), m_bucketCount(bucketCount), m_freeListLimit(freeListLimit),
-          m_growthLoad(growthLoad), m_buckets(std::make_unique<Block*[]>(bucketCount))
+        : BlockHashTable(getGlobalAllocator(), bucketCount, freeListLimit, growthLoad)
+    {
+    }
+    /// As above, with the blocks from `blocks` (which must outlive the
+    /// table) instead of the current allocator.
+    BlockHashTable(allocator* blocks, unsigned bucketCount, unsigned freeListLimit, unsigned growthLoad = 0)
+        : m_allocator(blocks), m_bucketCount(bucketCount), m_freeListLimit(freeListLimit), m_growthLoad(growthLoad),
+          m_buckets(std::make_unique<Block*[]>(bucketCount))
     {
     }
     BlockHashTable(const BlockHashTable&) = delete;

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <memory>
 #include <vector>
 
@@ -846,6 +850,66 @@ TEST(MemberListRoomTest, NodesGrowingPastTheirRoomKeepTheirMembers)
         }
     }
 }
+
+/// Makes the member lists made while it lives take the object heap or the
+/// process heap; as before after.
+class MemberListHeap {
+public:
+    explicit MemberListHeap(bool objectHeap) { memberlists::setFromObjectHeap(objectHeap); }
+    ~MemberListHeap() { memberlists::setFromObjectHeap(m_before); }
+    MemberListHeap(const MemberListHeap&) = delete;
+    MemberListHeap& operator=(const MemberListHeap&) = delete;
+
+private:
+    const bool m_before = memberlists::fromObjectHeap();
+};
+
+// A list past its room takes the object heap, or the process heap when made
+// with that off; a list keeps its heap through moves and growth, and lists
+// of the two heaps never take each other's storage (each block goes back to
+// the heap that gave it, which the sanitizers check), whichever heap new
+// lists take by then.
+TEST(MemberListRoomTest, ListsKeepTheHeapTheyWereMadeWith)
+{
+    using List = std::vector<Attribute*, MemberListAllocator<Attribute*>>;
+    std::vector<List> lists;
+    for (const bool objectHeap : {true, false}) {
+        const MemberListHeap heap(objectHeap);
+        lists.emplace_back().assign(40, nullptr);
+        lists.emplace_back().assign(3, nullptr);
+        EXPECT_EQ(lists.back().get_allocator().takesObjectHeap(), objectHeap);
+    }
+    const MemberListHeap otherHeap(!memberlists::fromObjectHeap());
+    for (List& list : lists)
+        for (int i = 0; i < 100; ++i)
+            list.push_back(nullptr);
+    // Moved between heaps, a list's elements are copied into the target's
+    // heap; between lists of one heap its storage is taken along.
+    const Attribute* const* shared = lists[1].data();
+    lists[0] = std::move(lists[1]);
+    EXPECT_EQ(lists[0].data(), shared);
+    lists[2] = std::move(lists[0]);
+    EXPECT_EQ(lists[2].size(), 103u);
+    EXPECT_NE(lists[2].data(), shared);
+    lists[3].swap(lists[2]);
+    EXPECT_EQ(lists[3].size(), 103u);
+    EXPECT_EQ(lists[1].get_allocator().takesObjectHeap(), true);
+    EXPECT_EQ(lists[3].get_allocator().takesObjectHeap(), false);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The object heap poisons a list's storage once the list gives it back, so
+// a use of a member list after it grew or was freed is caught.
+TEST(MemberListRoomTest, StorageAListGaveBackIsPoisoned)
+{
+    const MemberListHeap heap(true);
+    std::vector<Attribute*, MemberListAllocator<Attribute*>> list(8, nullptr);
+    Attribute* const* first = list.data();
+    EXPECT_FALSE(__asan_address_is_poisoned(first));
+    list.resize(200);
+    EXPECT_TRUE(__asan_address_is_poisoned(first));
+}
+#endif
 
 } // namespace
 } // namespace db

@@ -8,15 +8,22 @@
 // other members; a binary load copies a dynamic member's definition made
 // once per name and kind and gives a new node its name directly, or, with
 // LoaderBinary::setMembersTakenDirectly(false), makes each definition and
-// sets each name through the node's rules. The two paths must agree on what
-// every attribute answers inside the block, on what observers hear, on the
-// registrations, on the database after each step and on undo and redo, for
-// loads and imports of binary and XML documents and for edits of the added
-// subtree in the block that added it.
+// sets each name through the node's rules; the elements read into a free
+// array enter it as one run once read, or, with
+// LoaderBinary::setElementsAppendedAsRun(false), each as it is read; and the
+// runtime-ID table takes its blocks from the object heap, or, with
+// Database::setRuntimeIDBlocksFromObjectHeap(false), from the process heap,
+// as member lists past their room do from the object heap or, with
+// memberlists::setFromObjectHeap(false), the process heap. The two paths
+// must agree on what every attribute answers inside the block, on what
+// observers hear, on the registrations, on the database after each step and
+// on undo and redo, for loads and imports of binary and XML documents and
+// for edits of the added subtree in the block that added it.
 
 #include "database/attributes/CompoundAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
+#include "database/attributes/MemberListAllocator.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/attributes/Vector3Attribute.h"
@@ -237,11 +244,17 @@ protected:
         {
             CompoundAttribute::setLeafRunPlacedDirectly(fastPaths);
             LoaderBinary::setMembersTakenDirectly(fastPaths);
+            LoaderBinary::setElementsAppendedAsRun(fastPaths);
+            Database::setRuntimeIDBlocksFromObjectHeap(fastPaths);
+            memberlists::setFromObjectHeap(fastPaths);
         }
         ~BuildPaths()
         {
             CompoundAttribute::setLeafRunPlacedDirectly(m_leafRunBefore);
             LoaderBinary::setMembersTakenDirectly(m_membersBefore);
+            LoaderBinary::setElementsAppendedAsRun(m_elementRunBefore);
+            Database::setRuntimeIDBlocksFromObjectHeap(m_objectHeapBlocksBefore);
+            memberlists::setFromObjectHeap(m_memberListsBefore);
         }
         BuildPaths(const BuildPaths&) = delete;
         BuildPaths& operator=(const BuildPaths&) = delete;
@@ -249,6 +262,9 @@ protected:
     private:
         const bool m_leafRunBefore = CompoundAttribute::leafRunPlacedDirectly();
         const bool m_membersBefore = LoaderBinary::membersTakenDirectly();
+        const bool m_elementRunBefore = LoaderBinary::elementsAppendedAsRun();
+        const bool m_objectHeapBlocksBefore = Database::runtimeIDBlocksFromObjectHeap();
+        const bool m_memberListsBefore = memberlists::fromObjectHeap();
     };
 
     /// New databases on both paths.
