@@ -6,6 +6,7 @@
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
 #include "database/attributes/CompositeAttribute.h"
+#include "database/changes/MembersWrittenTogether.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include <cmath>
@@ -84,6 +85,8 @@ bool XTransformKeyWriter::SetRotationKeyframe(const XVector3& angles, int index)
         const float members[XKeyframe::QuaternionMembers] = {q.X(), q.Y(), q.Z(), q.W()};
         if (!g_writeThroughHandles)
             if (db::CompositeAttribute* key = quaternionKey(index)) {
+                // The curve hears of the key once, not once per member.
+                const db::MembersWrittenTogether together(*key);
                 for (int member = 0; member < XKeyframe::QuaternionMembers; ++member)
                     setFloatOf(m_curves[RotationCurves], key->getAttribute(unsigned(member)), members[member], 0);
                 return true;

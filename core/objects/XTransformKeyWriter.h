@@ -18,7 +18,9 @@
 /// XAttribute::SetFloat writes them (the same notifications, reports and
 /// undo records), with the curve's editability asked once per write rather
 /// than the owner found again for every value and a handle bound for every
-/// quaternion member. SetWritesThroughHandles(true) gives the handles' way,
+/// quaternion member, and a quaternion key's four members told to the curve
+/// once where the curve can tell (db::MembersWrittenTogether).
+/// SetWritesThroughHandles(true) gives the handles' way,
 /// the reference of the agreement tests.
 
 #include "core/objects/XAttribute.h"

@@ -395,6 +395,13 @@ void AnimationNode::onAttributeValueChanged(db::Attribute* attribute)
         m_keyTimesStale = m_keyOrderStale = m_segmentsStale = true;
 }
 
+bool AnimationNode::coversMemberWrite(db::Attribute& told, db::Attribute& member)
+{
+    // The hook above answers by the node's member enclosing the written one.
+    const db::Attribute* enclosing = enclosingMember(*this, &member);
+    return enclosing && enclosing == enclosingMember(*this, &told) && dirtiesAlikeAfterWrite(told, member);
+}
+
 std::span<const std::byte> AnimationNode::fieldsEachEvaluationReads() const
 {
     const auto* named = std::min({reinterpret_cast<const std::byte*>(&std::get<0>(m_attributes)),

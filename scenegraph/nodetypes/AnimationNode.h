@@ -189,6 +189,9 @@ public:
     /// Empties the caches, and marks the key map and order stale, when a
     /// member they were computed from (or anything inside one) changed.
     void onAttributeValueChanged(db::Attribute* attribute) override;
+    /// Members of one key (a rotation key's X, Y, Z, W) drop the same
+    /// caches; their walks are alike as Node::dirtiesAlikeAfterWrite tells.
+    bool coversMemberWrite(db::Attribute& told, db::Attribute& member) override;
     /// From the members a float evaluation names (mode, input, output) to
     /// the segment table.
     std::span<const std::byte> fieldsEachEvaluationReads() const override;
