@@ -152,7 +152,15 @@ void SegmentTable::build(const KeyTimeMap& map)
 
 void SegmentTable::findSegment(float x)
 {
-    m_last = static_cast<std::size_t>(std::lower_bound(m_times.begin(), m_times.end(), x) - m_times.begin()) - 1;
+    // A run recording a key per frame, and a playback, read the segment
+    // after the last one: its end is the first time not below `x` when `x`
+    // lies past the last segment's end and not past the next one's (the
+    // times rise strictly), which spares the search over all the times.
+    const std::size_t next = m_last + 1;
+    if (next + 1 < m_times.size() && m_lastTo < x && x <= m_times[next + 1])
+        m_last = next;
+    else
+        m_last = static_cast<std::size_t>(std::lower_bound(m_times.begin(), m_times.end(), x) - m_times.begin()) - 1;
     m_lastFrom = m_times[m_last];
     m_lastTo = m_times[m_last + 1];
 }
