@@ -53,6 +53,7 @@
 #include "scenegraph/nodetypes/OptionTable.h"
 
 #include <cstdint>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -224,6 +225,9 @@ private:
     curve::KeyArrays keyArrays();
     /// keyArrays() once the curve's inputs are known to be up to date.
     curve::KeyArrays refreshedKeyArrays();
+    /// The key values as they are now (what a segment's rule reads beside
+    /// the segment table).
+    std::span<const float> keyValues();
     /// Rebuilds the key time map when the key times changed.
     const curve::KeyTimeMap& keyTimeMap(const curve::KeyArrays& keys);
     /// Rotation key i, the identity when absent.
