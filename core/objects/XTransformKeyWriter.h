@@ -18,7 +18,9 @@
 /// XAttribute::SetFloat writes them (the same notifications, reports and
 /// undo records), with the curve's editability asked once per write rather
 /// than the owner found again for every value and a handle bound for every
-/// quaternion member. SetWritesThroughHandles(true) gives the handles' way,
+/// quaternion member, and a quaternion key's four members told to the curve
+/// once where the curve can tell (db::MembersWrittenTogether).
+/// SetWritesThroughHandles(true) gives the handles' way,
 /// the reference of the agreement tests.
 
 #include "core/objects/XAttribute.h"
@@ -30,6 +32,7 @@
 
 namespace db {
 class CompositeAttribute;
+class FloatArrayAttribute;
 }
 
 namespace KQX {
@@ -74,8 +77,13 @@ private:
     /// Their key times and float key values.
     std::array<XAttribute, 6> m_times;
     std::array<XAttribute, 6> m_values;
-    /// The quaternion keys of the rotation X curve.
+    /// The arrays behind them, found with them (null where there is none):
+    /// the structure version rises before any of them leaves the database.
+    std::array<db::FloatArrayAttribute*, 6> m_timeArrays{};
+    std::array<db::FloatArrayAttribute*, 6> m_valueArrays{};
+    /// The quaternion keys of the rotation X curve, and the composite behind.
     XAttribute m_quaternionKeys;
+    db::CompositeAttribute* m_quaternionArray = nullptr;
     bool m_translationDriven = false;
     bool m_rotationDriven = false;
 };

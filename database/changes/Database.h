@@ -396,6 +396,7 @@ protected:
 
 private:
     friend class StateChanger;
+    friend class MembersWrittenTogether;
     /// Tests reach the stored items to damage their bytes.
     friend struct test::UndoStackAccess;
     friend void changegate::preAttributeValueChanged(Database&, Attribute*);
@@ -444,8 +445,13 @@ private:
     /// computed result taken at once.
     void postValueChangedInEvaluation(Attribute* attr);
     /// The parent node's hooks (postAttributeValueChanged, then
-    /// onAttributeValueChanged), for an attribute below another node.
+    /// onAttributeValueChanged), for an attribute below another node;
+    /// inside a MembersWrittenTogether scope, not for a member the node
+    /// counts as told with the scope's first.
     void tellParentNode(Attribute* attr);
+    /// True when `attr` is a member of the scope's holder after the first
+    /// one told, and `node` answers that the first one's hooks cover it.
+    bool toldWithEarlierMember(Node& node, Attribute& attr);
     /// The value-change path after the parent node's hooks.
     void finishValueChange(Attribute* attr);
     /// Commits the open changes with the attribute as the label's subject,
@@ -589,6 +595,11 @@ private:
     void redoStackPop();
     /// Drops the oldest undo items while there are more than the limit.
     void applyUndoLimit();
+
+    /// The composite of the innermost MembersWrittenTogether scope (null
+    /// outside one), and the first of its members whose node was told.
+    const CompositeAttribute* m_membersWritten = nullptr;
+    Attribute* m_memberTold = nullptr;
 
     friend class PendingEdits;
     /// The holders of pending edits, in the order they joined (not owned).

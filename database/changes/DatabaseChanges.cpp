@@ -135,10 +135,23 @@ void Database::preAttributeValueChanged(Attribute* attr)
     attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
 }
 
+bool Database::toldWithEarlierMember(Node& node, Attribute& attr)
+{
+    if (attr.getParentAttribute() != m_membersWritten)
+        return false;
+    if (!m_memberTold) {
+        m_memberTold = &attr;
+        return false;
+    }
+    return node.coversMemberWrite(*m_memberTold, attr);
+}
+
 inline void Database::tellParentNode(Attribute* attr)
 {
     Node* node = attr->getParentNode();
     if (node && node != this) {
+        if (m_membersWritten && toldWithEarlierMember(*node, *attr)) [[unlikely]]
+            return;
         node->postAttributeValueChanged(attr);
         node->onAttributeValueChanged(attr);
     }

@@ -236,6 +236,8 @@ const std::wstring& Node::getDefaultName() const { return getNodeDef().getClassI
 void Node::updateValue(Attribute*) {}
 void Node::postAttributeValueChanged(Attribute*) {}
 void Node::onAttributeValueChanged(Attribute*) {}
+
+bool Node::coversMemberWrite(Attribute&, Attribute&) { return false; }
 Attribute* Node::getReferenceAttribute(Attribute* attribute) { return attribute; }
 
 // The file forms of nodes belong to the formats: the loaders and savers

@@ -161,6 +161,11 @@ public:
     virtual void postAttributeValueChanged(Attribute* attribute);
     /// Right after postAttributeValueChanged; nothing here.
     virtual void onAttributeValueChanged(Attribute* attribute);
+    /// Asked inside a MembersWrittenTogether scope after `member`, a member
+    /// of the same composite as `told`, was written: true when the two
+    /// hooks above, run for `told` after its write, did all that they would
+    /// do now for `member`, so they are left out for it. False here.
+    virtual bool coversMemberWrite(Attribute& told, Attribute& member);
     /// The attribute whose value `attribute` reads (flag
     /// ATTRDEF_REFERENCED_VALUE); here `attribute` itself.
     virtual Attribute* getReferenceAttribute(Attribute* attribute);

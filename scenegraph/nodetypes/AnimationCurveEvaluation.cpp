@@ -78,28 +78,36 @@ SplinePolynomial splinePolynomial(const KeyArrays& keys, int a, int b)
 
 SegmentRule SegmentRule::between(const KeyArrays& keys, int i0, int i1)
 {
+    return from(keys.x(i0), keys.x(i1), keys.interpolationOf(i0), keys.y(i0), keys.y(i1), keys.outY(i0), keys.inY(i1));
+}
+
+SegmentRule SegmentRule::from(float x0, float x1, KeyInterpolation kind, float y0, float y1, float outY0, float inY1)
+{
     SegmentRule rule;
-    rule.x0 = keys.x(i0);
-    rule.x1 = keys.x(i1);
+    rule.x0 = x0;
+    rule.x1 = x1;
     rule.span = rule.x1 - rule.x0;
-    switch (keys.interpolationOf(i0)) {
+    switch (kind) {
     case KeyInterpolation::Constant:
-        rule.c0 = keys.y(i0);
+        rule.c0 = y0;
         break;
     case KeyInterpolation::Linear:
         if (rule.span > 0.0f) {
             rule.kind = KeyInterpolation::Linear;
-            rule.c0 = keys.y(i0);
-            rule.c1 = keys.y(i1) - keys.y(i0);
+            rule.c0 = y0;
+            rule.c1 = y1 - y0;
         }
         break;
     case KeyInterpolation::Spline: {
-        const SplinePolynomial spline = splinePolynomial(keys, i0, i1);
+        // The value coordinate of splinePolynomial, term by term.
+        const float c1 = y0 + outY0, c2 = y1 + inY1;
+        const float a1 = 3.0f * (c1 - y0);
+        const float a2 = 3.0f * (c2 - c1) - a1;
         rule.kind = KeyInterpolation::Spline;
-        rule.c0 = spline.origin.y;
-        rule.c1 = spline.a1.y;
-        rule.c2 = spline.a2.y;
-        rule.c3 = spline.a3.y;
+        rule.c0 = y0;
+        rule.c1 = a1;
+        rule.c2 = a2;
+        rule.c3 = (y1 - y0) - a1 - a2;
         break;
     }
     default:
@@ -127,7 +135,7 @@ float valueWithinKeys(const KeyArrays& keys, const KeyTimeMap& map, float x)
     return i0 == i1 ? keys.y(i0) : segmentValue(keys, x, i0, i1);
 }
 
-void SegmentTable::build(const KeyTimeMap& map)
+void SegmentTable::build(const KeyTimeMap& map, const KeyArrays& keys)
 {
     m_times.clear();
     m_segments.clear();
@@ -139,7 +147,11 @@ void SegmentTable::build(const KeyTimeMap& map)
     int previous = -1;
     for (const auto& [time, key] : map) {
         if (!m_times.empty())
-            m_segments.push_back({.from = previous, .to = key});
+            m_segments.push_back({.from = previous,
+                                  .to = key,
+                                  .kind = keys.interpolationOf(previous),
+                                  .outY = keys.outY(previous),
+                                  .inY = keys.inY(key)});
         m_times.push_back(time);
         previous = key;
     }
@@ -152,7 +164,15 @@ void SegmentTable::build(const KeyTimeMap& map)
 
 void SegmentTable::findSegment(float x)
 {
-    m_last = static_cast<std::size_t>(std::lower_bound(m_times.begin(), m_times.end(), x) - m_times.begin()) - 1;
+    // A run recording a key per frame, and a playback, read the segment
+    // after the last one: its end is the first time not below `x` when `x`
+    // lies past the last segment's end and not past the next one's (the
+    // times rise strictly), which spares the search over all the times.
+    const std::size_t next = m_last + 1;
+    if (next + 1 < m_times.size() && m_lastTo < x && x <= m_times[next + 1])
+        m_last = next;
+    else
+        m_last = static_cast<std::size_t>(std::lower_bound(m_times.begin(), m_times.end(), x) - m_times.begin()) - 1;
     m_lastFrom = m_times[m_last];
     m_lastTo = m_times[m_last + 1];
 }

@@ -124,6 +124,11 @@ struct SegmentRule {
     float c0 = 0.0f, c1 = 0.0f, c2 = 0.0f, c3 = 0.0f;
 
     static SegmentRule between(const KeyArrays& keys, int i0, int i1);
+    /// The rule of a segment from (x0, y0) to (x1, y1) by the interpolation
+    /// `kind` of its start key, with the start key's out-handle value and
+    /// the end key's in-handle value (a spline's value coordinate needs no
+    /// handle time). between() is made of it.
+    static SegmentRule from(float x0, float x1, KeyInterpolation kind, float y0, float y1, float outY0, float inY1);
     float value(float x) const
     {
         switch (kind) {
@@ -168,9 +173,13 @@ bool evaluate(const KeyArrays& keys, const KeyTimeMap& map, int preInfinity, int
               float& out);
 
 /// The keyed range made ready for evaluating many times in a row: the
-/// distinct key times in order with the two keys of every segment, and the
+/// distinct key times in order with the two keys of every segment, the
+/// start key's interpolation and the handle values its rule needs, and the
 /// segment last evaluated with its rule, where a playback's next time most
-/// often falls. Only that one rule is kept: a curve keyed on every frame
+/// often falls. A rule is then worked out from the table and the two keys'
+/// values: a run that writes the values of keys just evaluated waits on no
+/// other key array (a change of the interpolations or handle values asks
+/// for a new table). Only that one rule is kept: a curve keyed on every frame
 /// (a simulation's result) moves to the next segment on every frame, and a
 /// rule per segment made its table four times larger than its keys. The
 /// times are built from the key time map and rebuilt when it changes; a
@@ -180,18 +189,20 @@ bool evaluate(const KeyArrays& keys, const KeyTimeMap& map, int preInfinity, int
 /// prepared keys) works out one rule per segment it evaluates.
 class SegmentTable {
 public:
-    /// Takes the times and segments of `map`; every rule out of date.
-    void build(const KeyTimeMap& map);
+    /// Takes the times and segments of `map`, with the interpolations and
+    /// handle values of `keys`; every rule out of date.
+    void build(const KeyTimeMap& map, const KeyArrays& keys);
     /// The keys' values, handles or interpolations changed.
     void forgetRules() { ++m_generation; }
     /// True when `x` lies strictly between the first and the last key time
     /// (never with fewer than two key times, never for a NaN).
     bool inside(float x) const { return m_first < x && x < m_final; }
-    /// valueWithinKeys(keys, map, x) of the map it was built from and the
-    /// keys as they are now, for an `x` inside. `keysNow()` gives the keys;
+    /// valueWithinKeys(keys, map, x) of the map and the interpolations and
+    /// handles it was built from, with the key values as they are now, for
+    /// an `x` inside. `valuesNow()` gives the key values (a span of floats);
     /// it is called only when the segment's rule is out of date.
-    template <typename KeysNow>
-    float valueInside(float x, KeysNow&& keysNow)
+    template <typename ValuesNow>
+    float valueInside(float x, ValuesNow&& valuesNow)
     {
         if (!(m_lastFrom < x && x <= m_lastTo)) {
             findSegment(x);
@@ -199,16 +210,21 @@ public:
         }
         if (m_ruleGeneration != m_generation) {
             const Segment& segment = m_segments[m_last];
-            m_rule = SegmentRule::between(keysNow(), segment.from, segment.to);
+            const std::span<const float> values = valuesNow();
+            m_rule = SegmentRule::from(m_lastFrom, m_lastTo, segment.kind, KeyArrays::at(values, segment.from),
+                                       KeyArrays::at(values, segment.to), segment.outY, segment.inY);
             m_ruleGeneration = m_generation;
         }
         return m_rule.value(x);
     }
 
 private:
-    /// The keys at the start and the end of a segment.
+    /// The keys at the start and the end of a segment, the start key's
+    /// interpolation and out-handle value, the end key's in-handle value.
     struct Segment {
         int from = 0, to = 0;
+        KeyInterpolation kind = KeyInterpolation::Constant;
+        float outY = 0.0f, inY = 0.0f;
     };
 
     /// The segment whose end is the first time not below `x` (as

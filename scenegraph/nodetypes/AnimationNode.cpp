@@ -115,6 +115,8 @@ curve::KeyArrays AnimationNode::keyArrays()
     return refreshedKeyArrays();
 }
 
+std::span<const float> AnimationNode::keyValues() { return option<KeyframeYArray>()->getValue(); }
+
 curve::KeyArrays AnimationNode::refreshedKeyArrays()
 {
     // Views of the arrays as they are now: taken afresh for every use, so
@@ -206,7 +208,7 @@ inline bool AnimationNode::floatInputsStale()
 inline float AnimationNode::floatValue(float input)
 {
     if (!m_segmentsStale && m_segments.inside(input))
-        return m_segments.valueInside(input, [this] { return refreshedKeyArrays(); });
+        return m_segments.valueInside(input, [this] { return keyValues(); });
     return evaluateFloat(input);
 }
 
@@ -228,11 +230,11 @@ float AnimationNode::evaluateFloat(float input)
     if (keys.times.empty() || map.empty())
         return 0.0f;
     if (m_segmentsStale) {
-        m_segments.build(map);
+        m_segments.build(map, keys);
         m_segmentsStale = false;
     }
     if (m_segments.inside(input))
-        return m_segments.valueInside(input, [&keys] { return keys; });
+        return m_segments.valueInside(input, [&keys] { return keys.values; });
     float out = 0.0f;
     if (curve::evaluate(keys, map, (*option<PreInfinity>())(), (*option<PostInfinity>())(), input, out))
         m_valueCache.insert(input, out);
@@ -389,10 +391,21 @@ void AnimationNode::onAttributeValueChanged(db::Attribute* attribute)
         m_valueCache.clear();
         m_segments.forgetRules();
     }
+    // The segment table holds the interpolations and the handle values.
+    if (member == option<KeyframeInterpolationArray>() || member == option<KeyframeInTangentY>() ||
+        member == option<KeyframeOutTangentY>())
+        m_segmentsStale = true;
     if (keyTimes || member == option<KeyframeYArrayQuat>())
         m_rotationCache.clear();
     if (keyTimes)
         m_keyTimesStale = m_keyOrderStale = m_segmentsStale = true;
+}
+
+bool AnimationNode::coversMemberWrite(db::Attribute& told, db::Attribute& member)
+{
+    // The hook above answers by the node's member enclosing the written one.
+    const db::Attribute* enclosing = enclosingMember(*this, &member);
+    return enclosing && enclosing == enclosingMember(*this, &told) && dirtiesAlikeAfterWrite(told, member);
 }
 
 std::span<const std::byte> AnimationNode::fieldsEachEvaluationReads() const

@@ -53,6 +53,7 @@
 #include "scenegraph/nodetypes/OptionTable.h"
 
 #include <cstdint>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -189,6 +190,9 @@ public:
     /// Empties the caches, and marks the key map and order stale, when a
     /// member they were computed from (or anything inside one) changed.
     void onAttributeValueChanged(db::Attribute* attribute) override;
+    /// Members of one key (a rotation key's X, Y, Z, W) drop the same
+    /// caches; their walks are alike as Node::dirtiesAlikeAfterWrite tells.
+    bool coversMemberWrite(db::Attribute& told, db::Attribute& member) override;
     /// From the members a float evaluation names (mode, input, output) to
     /// the segment table.
     std::span<const std::byte> fieldsEachEvaluationReads() const override;
@@ -221,6 +225,9 @@ private:
     curve::KeyArrays keyArrays();
     /// keyArrays() once the curve's inputs are known to be up to date.
     curve::KeyArrays refreshedKeyArrays();
+    /// The key values as they are now (what a segment's rule reads beside
+    /// the segment table).
+    std::span<const float> keyValues();
     /// Rebuilds the key time map when the key times changed.
     const curve::KeyTimeMap& keyTimeMap(const curve::KeyArrays& keys);
     /// Rotation key i, the identity when absent.

@@ -8,7 +8,14 @@
 /// playback of many frames keeps the table the same few kilobytes instead
 /// of growing a structure that every later lookup has to wade through.
 /// Inputs compare as floats do: 0 and -0 are one input; a NaN is never kept.
+///
+/// A curve whose keys are written between its evaluations (a simulation
+/// recording one key per frame) is cleared after every write with one or
+/// two results kept: the table notes the slots of the first few results
+/// since it was last cleared and empties only those, so that a clear costs
+/// what was kept, not the whole table.
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -40,14 +47,25 @@ public:
         if (m_slots.empty())
             m_slots.assign(SlotCount, Slot{kEmpty, Value{}});
         const std::uint32_t key = keyOf(input);
-        m_slots[slotOf(key)] = {key, value};
+        const std::size_t slot = slotOf(key);
+        m_slots[slot] = {key, value};
+        if (m_keptSinceClear < kNotedSlots)
+            m_notedSlots[m_keptSinceClear] = static_cast<SlotIndex>(slot);
+        if (m_keptSinceClear <= kNotedSlots)
+            ++m_keptSinceClear;
     }
 
     /// Forgets every result (the table's memory stays for the next ones).
     void clear()
     {
-        for (Slot& slot : m_slots)
-            slot.key = kEmpty;
+        if (m_keptSinceClear > kNotedSlots) {
+            for (Slot& slot : m_slots)
+                slot.key = kEmpty;
+        } else {
+            for (std::size_t i = 0; i < m_keptSinceClear; ++i)
+                m_slots[m_notedSlots[i]].key = kEmpty;
+        }
+        m_keptSinceClear = 0;
     }
     /// The number of results kept.
     std::size_t size() const
@@ -76,7 +94,16 @@ private:
         return k & (SlotCount - 1);
     }
 
+    /// How many slots taken since the last clear are noted; past that a
+    /// clear empties every slot.
+    static constexpr std::size_t kNotedSlots = 4;
+    using SlotIndex = std::uint16_t;
+    static_assert(SlotCount <= std::size_t(1) << 16, "a slot index fits its note");
+
     std::vector<Slot> m_slots;
+    std::array<SlotIndex, kNotedSlots> m_notedSlots{};
+    /// Results kept since the last clear, counted up to kNotedSlots + 1.
+    std::size_t m_keptSinceClear = 0;
 };
 
 } // namespace sg

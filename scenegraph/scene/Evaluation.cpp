@@ -64,6 +64,8 @@ db::Attribute* dependantWalkStart(db::Attribute* attribute)
 
 bool DirtyVisitor::setMembersTakeTheirHoldersWalk(bool on) { return std::exchange(g_membersTakeTheirHoldersWalk, on); }
 
+bool DirtyVisitor::walksFromItsHolder(db::Attribute* attribute) { return dependantWalkStart(attribute) != attribute; }
+
 bool DirtyVisitor::s_dirtying = false;
 std::vector<db::Attribute*> DirtyVisitor::s_updateImmediately;
 int DirtyVisitor::s_held = 0;

@@ -57,6 +57,9 @@ public:
     /// (true, the default) or walk from themselves. Answers the setting it
     /// replaces.
     static bool setMembersTakeTheirHoldersWalk(bool on);
+    /// True when a write of `attribute` takes the walk of the node's member
+    /// holding it (above), so that members of one holder walk alike.
+    static bool walksFromItsHolder(db::Attribute* attribute);
     /// Brings the queued immediate-update attributes up to date, as the end
     /// of a walk does; nothing while a walk runs. Asked after every write
     /// that starts no walk: the test of an empty queue costs no call.

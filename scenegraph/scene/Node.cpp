@@ -205,6 +205,16 @@ void Node::postValueChangedInGeneral(db::Attribute* attribute)
         clearEvaluationState(*attribute, AttributeDirty);
 }
 
+bool Node::dirtiesAlikeAfterWrite(db::Attribute& told, db::Attribute& member)
+{
+    const auto walksFromHolder = [](db::Attribute& written) {
+        return holdsPlainValue(written) && !written.getDef().hasFlag(DefinitionOutsideGraph) && !isDirty(written) &&
+               DirtyVisitor::walksFromItsHolder(&written);
+    };
+    return m_computeDepth == 0 && !clearing(getDatabase()) && told.getParentAttribute() == member.getParentAttribute() &&
+           walksFromHolder(told) && walksFromHolder(member);
+}
+
 void Node::allowComputeChanged()
 {
     // Outputs left alone while compute was off would otherwise keep stale values.

@@ -236,6 +236,12 @@ public:
     bool notePlacement();
 
 protected:
+    /// For coversMemberWrite: true when the dirty walk after `told`'s write
+    /// did all that `member`'s would do. Both are plain values in the graph
+    /// inside one holder whose walk both take (DirtyVisitor), neither is
+    /// dirty (a dirty one starts no walk), and the node is not computing
+    /// (which settles each leaf written).
+    bool dirtiesAlikeAfterWrite(db::Attribute& told, db::Attribute& member);
     /// Brings `attribute` up to date: "BaseB" becomes the negation of
     /// "BaseA". Node types extend it.
     virtual void compute(db::Attribute* attribute);

@@ -8,6 +8,7 @@
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/changes/Database.h"
+#include "database/changes/MembersWrittenTogether.h"
 #include "database/containers/TypedAttributeArray.h"
 #include "scenegraph/attributes/QuaternionAttribute.h"
 #include "scenegraph/base/StateBits.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -28,6 +31,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -701,6 +705,117 @@ TEST_F(AnimationRotationTest, AWrittenKeyMemberListsAndDirtiesWhatItsOwnWalkWoul
     }
 }
 
+// A rotation key's four members written together are told to their curve
+// once where the curve can tell: the change list (in its order), what is
+// dirty afterwards, the rotation read, and undo and redo of the write are
+// those of writing each member on its own. A member with outputs of its own,
+// and a key array that feeds another curve, are told member by member.
+TEST_F(AnimationRotationTest, AKeysMembersWrittenTogetherAreHeardAsWrittenOneByOne)
+{
+    using Members = std::array<db::FloatAttribute*, 4>;
+    const auto membersOf = [](AnimationNode& node) {
+        QuaternionAttribute* key = node.option<A::KeyframeYArrayQuat>()->getElement(1);
+        return Members{key->m_x, key->m_y, key->m_z, key->m_w};
+    };
+    struct Case {
+        const char* what;
+        /// Connects the curve to the other one; returns what the write must dirty there.
+        std::function<db::FloatAttribute*(AnimationNode& curve, AnimationNode& other)> connect;
+        /// The curve counts its key's later members told with the first.
+        bool toldOnce;
+    };
+    const Case cases[] = {
+        {"only the curve's outputs feed another node",
+         [](A& curve, A& other) -> db::FloatAttribute* {
+             test::connectByHand(*curve.option<A::OutputValueEulerX>(), *other.option<A::InputValue>());
+             return other.option<A::OutputValueEulerX>();
+         },
+         true},
+        {"the key's last member feeds another node",
+         [&](A& curve, A& other) -> db::FloatAttribute* {
+             test::connectByHand(*membersOf(curve)[3], *other.option<A::InputValue>());
+             return other.option<A::OutputValueEulerX>();
+         },
+         false},
+        {"the key array feeds another curve's keys",
+         [&](A& curve, A& other) -> db::FloatAttribute* {
+             test::connectByHand(*curve.option<A::KeyframeYArrayQuat>(), *other.option<A::KeyframeYArrayQuat>());
+             return membersOf(other)[2];
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<KQP::Quat> keys{aboutZ(0.0f), aboutZ(0.5f), aboutZ(1.0f)};
+        AnimationNode* curve = makeRotationCurve({0, 1, 2}, keys);
+        AnimationNode* other = makeRotationCurve({0, 1, 2}, keys);
+        curve->option<A::InputValue>()->setValue(1.0f); // at key 1: its rotation is read
+        other->option<A::InputValue>()->setValue(0.5f);
+        db::FloatAttribute* reached = c.connect(*curve, *other);
+        const Members members = membersOf(*curve);
+        const std::vector<db::FloatAttribute*> observed{
+            curve->option<A::OutputValueQuat>()->m_x, curve->option<A::OutputValueEulerX>(),
+            curve->option<A::OutputValueEulerZ>(),    other->option<A::InputValue>(),
+            other->option<A::OutputValueQuat>()->m_x, other->option<A::OutputValueEulerX>(),
+            membersOf(*other)[2]};
+        struct Outcome {
+            std::vector<db::Attribute*> listed;
+            std::vector<bool> dirty;
+            std::array<float, 4> read{}, undone{}, redone{};
+            KQP::Quat rotation;
+        };
+        const auto readKey = [&members] {
+            std::array<float, 4> values{};
+            for (std::size_t i = 0; i < members.size(); ++i)
+                values[i] = (*members[i])();
+            return values;
+        };
+        const KQP::Quat written = aboutZ(1.4f);
+        const auto aWrite = [&](bool together) {
+            for (db::FloatAttribute* attribute : observed)
+                (void)(*attribute)();
+            (void)rotationAt(*curve, 1.0f); // a rotation kept that the write must drop
+            (void)readKey();
+            EXPECT_EQ(curve->coversMemberWrite(*members[0], *members[3]), c.toldOnce);
+            Outcome outcome;
+            {
+                db::ChangeBlock block(&scene, L"Key");
+                std::optional<db::MembersWrittenTogether> scope;
+                if (together)
+                    scope.emplace(*curve->option<A::KeyframeYArrayQuat>()->getElement(1));
+                const float values[] = {written.x, written.y, written.z, written.w};
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    members[i]->setValue(values[i]);
+                scope.reset();
+                outcome.listed = scene.getChangeList();
+            }
+            for (db::FloatAttribute* attribute : observed)
+                outcome.dirty.push_back(attribute->hasFlag(AttributeDirty));
+            EXPECT_TRUE(reached->hasFlag(AttributeDirty)) << (together ? "together" : "one by one");
+            outcome.rotation = (*curve->option<A::OutputValueQuat>())();
+            outcome.read = readKey();
+            EXPECT_TRUE(scene.undo());
+            outcome.undone = readKey();
+            EXPECT_TRUE(scene.redo());
+            outcome.redone = readKey();
+            EXPECT_TRUE(scene.undo());
+            return outcome;
+        };
+        const Outcome alone = aWrite(false);
+        const Outcome together = aWrite(true);
+        EXPECT_FALSE(alone.listed.empty());
+        EXPECT_EQ(together.listed, alone.listed);
+        EXPECT_EQ(together.dirty, alone.dirty);
+        expectRotation(together.rotation, written, "the written key is read");
+        expectRotation(alone.rotation, written, "the written key is read one by one");
+        EXPECT_EQ(together.read, (std::array<float, 4>{written.x, written.y, written.z, written.w}));
+        EXPECT_EQ(together.undone, alone.undone);
+        EXPECT_EQ(together.redone, alone.redone);
+        EXPECT_EQ(together.redone, together.read);
+        EXPECT_NE(together.undone, together.read);
+    }
+}
+
 /// Offered every attribute of a walk, accepts the dirty ones; with
 /// `passesCleanComposites` it lets the walk pass over large composites of
 /// clean sources, as the update walk does.
@@ -836,6 +951,42 @@ TEST(ExactInputCache, AnswersOnlyForTheExactInputItKept)
     cache.clear();
     EXPECT_EQ(cache.find(0.0f), nullptr);
     EXPECT_EQ(cache.size(), 0u);
+}
+
+// A clear forgets every result kept since the last one, whether the table
+// empties the few slots it noted or all of them, and the results kept
+// after it are answered again.
+TEST(ExactInputCache, AClearForgetsEveryResultHoweverManyWereKept)
+{
+    struct Case {
+        const char* name;
+        /// Results kept before the clear, at the inputs 0.5 i.
+        int kept;
+        /// The same input kept again as often before the clear.
+        int repeats;
+    };
+    const Case cases[] = {
+        {"nothing kept", 0, 0},      {"one result", 1, 0},          {"as many as are noted", 4, 0},
+        {"one past the notes", 5, 0}, {"many more than the notes", 300, 0}, {"one input kept again", 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExactInputCache<double, 64> cache;
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < c.kept; ++i)
+                cache.insert(float(i) * 0.5f, double(i + round));
+            for (int again = 0; again < c.repeats; ++again)
+                cache.insert(0.0f, double(again));
+            cache.clear();
+            EXPECT_EQ(cache.size(), 0u) << "round " << round;
+            for (int i = 0; i < std::max(c.kept, 1); ++i) {
+                EXPECT_EQ(cache.find(float(i) * 0.5f), nullptr) << "round " << round << ", input " << i;
+            }
+            cache.insert(0.25f, 9.0);
+            ASSERT_NE(cache.find(0.25f), nullptr) << "kept after the clear";
+            EXPECT_EQ(*cache.find(0.25f), 9.0);
+        }
+    }
 }
 
 TEST_F(AnimationNodeTest, NodeOutputsFollowTheirInputs)
