@@ -23,7 +23,9 @@ int main(int argc, char** argv)
     }
     kalvora::watchToolkitMessages();
     wxApp::SetInstance(new kalvora::Kalvora(VEK_BUILD_STAMP_BLOCK));
-    if (wxEntry(argc, argv) != 0 && kalvora::Kalvora::exitStatus() == 0) {
+    const int run = wxEntry(argc, argv);
+    kalvora::releaseDisplayCheck(); // still held when the toolkit did not start
+    if (run != 0 && kalvora::Kalvora::exitStatus() == 0) {
         // The toolkit did not start on the display, or the start failed.
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr, "Kalvora cannot start on the display '%s'.\n", display ? display : "");
